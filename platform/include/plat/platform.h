@@ -1,0 +1,246 @@
+// The platform layer: the PC that the programs of the suite were written for,
+// rebuilt as a small set of plain procedures.  Every program talks to the
+// screen, keyboard, mouse, clock, files, ports and other programs only
+// through this header.
+//
+// Conventions used throughout:
+//  * texts are code page 866 bytes (see cp866.h);
+//  * text rows and columns are 1-based (row 1..30, column 1..80);
+//  * pixel coordinates are 0-based, x to the right, y downwards, and while a
+//    viewport is set they are relative to its top-left corner;
+//  * colours are palette attributes 0..15.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/cp866.h"
+
+namespace plat {
+
+// ---------------------------------------------------------------- program --
+
+// Starts the platform for the program `name` ("millcad", "millcnc", ...):
+// chooses the back end (CNC_BACKEND=sdl|headless, CNC_SESSION=<dir> forces
+// headless scripted mode), maps the DOS root (CNC_DOS_ROOT), lays out the
+// standard directory tree under it where missing, and resumes a scripted
+// session across a program start in place.  Call first in main().
+void start(int argc, char** argv, std::string_view name);
+
+// Ends the program (closes files, writes the session state, exits 0).
+[[noreturn]] void end_program();
+
+// The name given to start().
+const std::string& program_name();
+
+// ---------------------------------------------------------------- display --
+
+inline constexpr int kScreenW = 640, kScreenH = 480;
+inline constexpr int kCols = 80, kRows = 30;
+
+// Graphics mode 640x480x16 with the 80x30 text grid: clears pixels and grid,
+// loads the standard 16-colour palette, resets the viewport, cursor to (1,1),
+// foreground colour 15.
+void screen_mode();
+
+// Palette attribute := (r, g, b), 6 bits each (0..63).
+void set_palette(int attr, int r, int g, int b);
+void get_palette(int attr, int& r, int& g, int& b);
+
+// Text.  print() writes at the cursor in the current foreground colour on
+// background 0 and moves the cursor; '\n' (code 10) goes to column 1 of the
+// next row, every other byte prints as its glyph; past column 80 it wraps;
+// nothing is printed past row 30 column 80 and the screen never scrolls.
+void set_color(int fg);
+int color();
+void locate(int row, int col);
+int cursor_row();
+int cursor_col();
+void print(std::string_view text);
+void print_at(int row, int col, std::string_view text);  // locate + print
+// The character code the grid holds at (row, col) (32 for a blank cell,
+// 0 outside the grid).
+int screen_char(int row, int col);
+// The 80 codes of one row as a string.
+std::string screen_row(int row);
+
+// Pixels and shapes (coordinates relative to the viewport, clipped to it).
+void pset(int x, int y, int c);
+int point(int x, int y);  // -1 outside the viewport or the screen
+// Line, end points inclusive; `style` is the 16-bit line-style mask (bit 15
+// first), 0xFFFF solid.
+void line(int x1, int y1, int x2, int y2, int c, std::uint16_t style = 0xFFFF);
+void box(int x1, int y1, int x2, int y2, int c, std::uint16_t style = 0xFFFF);
+void fill_box(int x1, int y1, int x2, int y2, int c);
+void circle(int x, int y, int r, int c);
+// Arc from angle `start` to `end` (radians, counter-clockwise on screen,
+// wrapping through 0 when end < start).
+void arc(int x, int y, int r, int c, double start, double end);
+// 4-connected flood fill from (x, y) with colour `fill` up to pixels of colour
+// `border`; stops at the viewport edge.
+void paint(int x, int y, int fill, int border);
+// Stroke commands: C n (colour), U D L R E F G H [n] (relative moves, default
+// 1), M x,y (absolute) or M +dx,-dy (relative), B prefix (move without
+// drawing), N prefix (return to the start afterwards).  Blanks and ';' are
+// ignored, letters either case.  Starts at the graphics cursor (the last
+// point referenced by pset, line, circle, paint or a stroke).
+void draw(std::string_view commands);
+void set_graphics_cursor(int x, int y);
+
+// Clipping viewport (screen coordinates of its corners, inclusive); pixel
+// coordinates are relative to (x1, y1) while it is set.  Text is not clipped.
+void set_viewport(int x1, int y1, int x2, int y2);
+void reset_viewport();
+void clear_viewport(int c = 0);  // fills the viewport; blanks covered cells
+void clear_screen();             // whole screen to 0, grid blank, cursor (1,1)
+
+// A captured screen rectangle.  It carries the codes of the text cells it
+// covers wholly, so that putting it back restores what the grid reads.
+struct Image {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> pixels;  // w*h attributes
+  int cell_row = 0, cell_col = 0;    // first wholly covered cell (1-based), 0 none
+  int cell_rows = 0, cell_cols = 0;
+  std::vector<std::uint8_t> cells;   // codes of the covered cells
+};
+// Capture (x1,y1)-(x2,y2) inclusive.  Fails (false, nothing changed) unless
+// the rectangle lies wholly inside the viewport.
+bool get_image(int x1, int y1, int x2, int y2, Image& img);
+// Exclusive-or put with the top-left corner at (x, y).  Fails (false, nothing
+// drawn) unless the image lies wholly inside the viewport.  Covered cells take
+// the captured codes when the put leaves them showing what was captured, and
+// are blanked otherwise.
+bool put_image_xor(int x, int y, const Image& img);
+
+// Whole-screen state for tests and snapshots.
+const std::uint8_t* framebuffer();  // 640*480 attributes, row-major
+
+// ---------------------------------------------------------------- keyboard --
+
+// One key without waiting: "" when none, one byte for an ordinary key, or
+// "\0" + scan code for an extended key (72 Up, 80 Down, 75 Left, 77 Right,
+// 71 Home, 79 End, 73 PgUp, 81 PgDn, 82 Ins, 83 Del, 59..68 F1..F10,
+// 133/134 F11/F12).
+std::string inkey();
+// Waits for one key (same form as inkey()).
+std::string wait_key();
+// Line input at the cursor with echo; Enter ends it (not included),
+// Backspace erases.
+std::string line_input();
+// True when a key is waiting in the buffer (15 keys at most).
+bool key_waiting();
+
+// ---------------------------------------------------------------- mouse ---
+
+// The mouse driver call (interrupt 33h): function in ax.
+//  1 show pointer, 2 hide pointer (a hide counter as the driver keeps it),
+//  3 -> bx buttons (bit 0 left, bit 1 right), cx x, dx y,
+//  5 (bx = button 0 left / 1 right) -> ax buttons now, bx presses of that
+//    button since the last call 5 for it, cx/dx position of its last press.
+void mouse_driver(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx,
+                  std::int16_t& dx);
+
+// ---------------------------------------------------------------- time ----
+
+// Seconds since midnight, in hundredths.
+double timer();
+// Time of day "hh:mm:ss".
+std::string time_of_day();
+// The empty counting loop that the delay calibration times: counts a 32-bit
+// counter from `first` to `last` inclusive and does nothing else.
+void empty_loop(std::int32_t first, std::int32_t last);
+// Real or virtual wait, for the back end's own pacing (not a busy loop).
+void sleep_ms(int ms);
+
+// ---------------------------------------------------------------- files ---
+
+// DOS paths ("c:\kalniro\saprfrez\program.dat") are mapped under the root
+// directory; lookup ignores case; names must be 8.3 DOS names; no path can
+// leave the root.  The file number (1..15) is the program's own handle, as in
+// "open ... as #2".
+enum class OpenMode { Input, Output, Append, Binary };
+// 0 on success; otherwise a DOS-like error number (53 file not found,
+// 64 bad file name, 76 path not found, 55 file already open, 52 bad file
+// number, 75 access error).  A missing file opened for Binary is created
+// empty.
+int file_open(std::string_view dos_path, OpenMode mode, int fileno);
+void file_close(int fileno);
+void file_close_all();
+bool file_is_open(int fileno);
+// Sequential writing (Output/Append): raw bytes.
+void file_write(int fileno, std::string_view bytes);
+// Sequential reading (Input): next byte, or -1 at the end.
+int file_get_char(int fileno);
+int file_peek_char(int fileno);
+// Reads to the next LF (CR before it dropped); false at end of file.
+bool file_read_line(int fileno, std::string& line);
+// End-of-file test: Input: no byte left.  Binary: the last read went past the end.
+bool file_eof(int fileno);
+// Binary: byte at 1-based position `pos`; past the end gives 0 and sets eof.
+int file_get_byte(int fileno, std::int32_t pos);
+std::int32_t file_length(int fileno);
+bool file_exists(std::string_view dos_path);
+bool file_delete(std::string_view dos_path);
+// Whole-file helpers (false when the file cannot be read or written).
+bool file_read_all(std::string_view dos_path, std::string& bytes);
+bool file_write_all(std::string_view dos_path, std::string_view bytes);
+// The host path a DOS path maps to ("" when it is refused).
+std::string host_path(std::string_view dos_path);
+// The DOS root on the host.
+const std::string& dos_root();
+
+// ---------------------------------------------------------------- programs -
+
+// Starts the program that the DOS path names in this one's place (closes the
+// files, saves a scripted session's state, execv).  Returns only when the
+// start could not be made (the platform logs it).
+void run_in_place(std::string_view dos_path);
+
+// The command interpreter, carried out natively (never a shell):
+//  "DIR /O <dir>\*.*/B><file>"  bare directory listing;
+//  "set dircmd=..."             accepted, no lasting effect;
+//  "<path>\edit.com <file>"     the outside editor (a setting), waited for.
+// Returns 0 when carried out, non-zero when refused or failed.  After the
+// outside editor the screen counts as lost: screen_lost() is true once.
+int shell(std::string_view command_line);
+bool screen_lost();
+
+// ---------------------------------------------------------------- ports ---
+
+// An I/O port bus in memory: inp returns the last byte written to the port,
+// or a value a setting or the script gives it; port 60h gives the last
+// keyboard scan byte, port 21h the interrupt mask (bit 1 holds key presses
+// out of the buffer).  Every access is logged.
+int inp(int port);
+void outp(int port, int value);
+
+// ---------------------------------------------------------------- numbers -
+
+// CINT / CLNG: round half to even into 16 / 32 bits (saturating).
+std::int16_t cint(double x);
+std::int32_t clng(double x);
+// INT: the greatest integer not above x.  FIX: the fraction dropped.
+double qint(double x);
+double fix(double x);
+// a \ b: integer quotient, fraction dropped (b == 0 gives 0).
+std::int32_t idiv(std::int32_t a, std::int32_t b);
+// VAL: the leading number of a text (blanks skipped, "&H" hex, D or E
+// exponent); 0 when none.
+double val(std::string_view text);
+// Picture formatting as "#####.###": right-aligned in the picture's width,
+// rounded half away from zero to its decimals, '-' before the digits; a
+// value too wide is prefixed with '%'.
+std::string format_picture(std::string_view picture, double value);
+// Upper-case of ASCII letters only.
+std::string ucase(std::string_view text);
+std::string ltrim(std::string_view text);
+std::string rtrim(std::string_view text);
+
+// ---------------------------------------------------------------- settings -
+
+// A setting from the environment or the settings file (<root>/cnc.ini,
+// "name=value" lines); `fallback` when neither has it.
+std::string setting(std::string_view name, std::string_view fallback = {});
+
+}  // namespace plat

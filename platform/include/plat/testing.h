@@ -1,0 +1,41 @@
+// In-process helpers for unit tests: run the platform without a window or a
+// script, feed input directly and read the screen back.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "plat/platform.h"
+
+namespace plat::testing {
+
+// Headless platform with a fresh DOS root in a temporary directory (removed
+// by the next call or at exit).  Sets the program name.  Returns the root.
+std::string init_headless(std::string_view program = "test");
+
+// Keyboard: queue an ordinary key byte, an extended key (scan code) or a text.
+void push_key(char c);
+void push_ext_key(int scan);
+void push_text(std::string_view cp866);
+// Press/release as the keyboard port sees it (set-1 make code).
+void key_press(int scan_code);
+void key_release(int scan_code);
+
+// Mouse: move, press and release buttons (bit 0 left, bit 1 right).
+void mouse_move(int x, int y);
+void mouse_buttons(int buttons);
+// The driver's hide counter (0 = pointer shown).
+int mouse_hide_count();
+
+// Clock: set the virtual time of day (seconds since midnight).
+void set_time(double seconds);
+// Port input value for inp().
+void set_port_input(int port, int value);
+// Log of port accesses ("out 3FB 92", "in 60 1C"), one entry per access.
+const std::vector<std::string>& port_log();
+// Commands the interpreter refused or ran.
+const std::vector<std::string>& command_log();
+
+// Row of the text grid as UTF-8 (80 characters).
+std::string row_text(int row);
+
+}  // namespace plat::testing
