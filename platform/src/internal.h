@@ -1,0 +1,49 @@
+// Contracts between the parts of the platform layer (not for programs).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat::detail {
+
+// ---- display.cpp
+// Bumped on every change that alters a pixel, a grid cell or the palette.
+std::uint64_t screen_generation();
+// The palette as 16 x (r, g, b), 6 bits each.
+const std::uint8_t* palette_rgb6();
+// Clears display state to power-on (no mode set yet).
+void display_reset();
+
+// ---- png.cpp
+// Writes a 640x480 framebuffer of attributes through the 6-bit palette as an
+// 8-bit RGB PNG (no outside library).  The mouse pointer is not drawn.
+bool write_png(const std::string& host_path, const std::uint8_t* fb,
+               const std::uint8_t* palette6, int w, int h);
+
+// ---- runtime (runtime.cpp, input.cpp, session.cpp)
+// True when no window is used (headless back end, scripted or in-process).
+bool headless();
+// The scripted session's directory, "" when none.
+const std::string& session_dir();
+// Appends one line to a session log ("exec.log", "ports.log",
+// "commands.log"); also kept in memory for the in-process test helpers.
+void log_line(std::string_view log, std::string_view line);
+// Called by every input poll (inkey, mouse driver, timer): lets the back end
+// pump events, present a frame when due, advance the virtual clock and run
+// the script.  `waiting` is true when the caller found nothing pending.
+void poll(bool waiting);
+// Saves what must survive a program start in place (session state) and
+// closes the window; called by run_in_place just before execv.
+void before_exec(std::string_view dos_path);
+// Directory of the running executable.
+const std::string& exe_dir();
+
+// ---- dosfs.cpp, tree.cpp
+// Chooses the DOS root (CNC_DOS_ROOT, else a per-user default) and lays out
+// the standard tree where missing.  Called by start() and init_headless().
+void init_dos_root(const std::string& root_override = {});
+// Maps a DOS path (drive letter optional) to a host path inside the root,
+// matching existing names without regard to case; "" when refused.
+std::string map_dos_path(std::string_view dos_path);
+
+}  // namespace plat::detail
