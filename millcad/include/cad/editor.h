@@ -26,6 +26,59 @@ void enter_point(std::string& text);
 // The Esc text that a cancelled field returns.
 inline const std::string kEscText(1, '\x1b');
 
+// Parameter panel and hints.
+void draw_parameter_panel();
+// Mode 1 shows the hint of a panel row (3..28), any other mode removes it.
+void show_parameter_hint(std::int16_t mode, std::int16_t row);
+// Takes a drilling-cycle text apart into P12..P16 (start flag 0: the text
+// begins with its "G" word somewhere after a lead).
+void parse_cycle_text(std::string text, std::int16_t start_flag);
+// The panel under the mouse (x < 48): hint for rows 3..28, a left click
+// edits the row in place.  `hint_flag` is the main loop's hint flag.
+void parameter_panel_mouse(std::int16_t x, std::int16_t y,
+                           std::int16_t& hint_flag);
+// A parameter letter key of the main loop ("g", "s", "f", "t", "T", "D",
+// "w", "l", "d", "r", "z", "v", "q", "p"); false when `key` is none of them.
+bool parameter_letter_key(std::string_view key);
+// True when a typed parameter text can be stored (no comma: the parameter
+// file is read item by item and a comma would split the line).
+bool parameter_text_ok(std::string_view text);
+
+// Part-program writer and program store.
+// Shows the program work file in a scrolling window.
+void view_program(std::int16_t x, std::int16_t y, std::int16_t w,
+                  std::int16_t h, std::int16_t unused = 0);
+// Asks for a store name, appends the end block and copies the work file
+// into the program store.
+void save_program_as();
+// True for a store name of 2 to 7 letters, digits, "_" or "-".
+bool store_name_ok(std::string_view name);
+// Copies a DOS text file line by line (CR LF kept); false on failure.
+bool copy_program_file(std::string_view from, std::string_view to);
+
+// Equidistant offset point: replaces (x1, y1), the end of the current
+// element, by the corner of the offset path on the side ed.offset.side at
+// half of ed.offset.width.  The current arc's centre is ed.el.i, ed.el.j.
+void offset_point(float& x0, float& y0, float& x1, float& y1, float& x2,
+                  float& y2, float& xc2, float& yc2, std::int16_t& kind1,
+                  std::int16_t& kind2);
+
+// Contours.
+struct ContourRecord {
+  std::int16_t kind = 0;  // 0 start, 1 line, 2 clockwise, 3 counter-clockwise
+  float x = 0, y = 0, r = 0;
+};
+// The most records of one contour that a program keeps in memory.
+inline constexpr int kMaxContourRecords = 2500;
+void contour_menu();
+void enter_contour(std::int16_t mode);
+void select_contour();
+void redraw_contour();
+// The line of one record in the contour file (comma-zone form, CR LF).
+std::string contour_record_line(const ContourRecord& rec);
+// Reads the next record; false at the end of the data.
+bool read_contour_record(ItemReader& reader, ContourRecord& rec);
+
 // Start-up and main loop.
 void init_editor();
 [[noreturn]] void run_editor();

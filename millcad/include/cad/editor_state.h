@@ -70,19 +70,28 @@ struct OffsetState {
   float width = 0;
 };
 
-// Numeric copies of parameters derived from the ParameterTable.
+// Numeric copies of parameters derived from the ParameterTable (each the
+// number its text holds from the second character on).
 struct ParameterNumbers {
-  float cutter_diameter = 0;  // P11
-  float allowance = 0;        // P9
-  float depth_per_pass = 0;   // P10
-  float start_z = 0;          // P12
-  float end_z = 0;            // P13
-  float z_step = 0;           // P14
-  float safe_z = 0;           // P15
-  float pause = 0;            // P16
+  float abs_code = 0;         // P1: 90 absolute, anything else incremental
+  float allowance = 0;        // P9 (W)
+  float depth_per_pass = 0;   // P10 (L)
+  float cutter_diameter = 0;  // P11 (also the tool marker's diameter)
+  float start_z = 0;          // P12 (R)
+  float end_z = 0;            // P13 (Z)
+  float z_step = 0;           // P14 (V)
+  float safe_z = 0;           // P15 (Q)
   float blank_length = 0;     // P18 (view width)
-  float feed = 0;             // P6
-  float spindle = 0;          // P5
+  float safe_distance = 0;    // P23
+};
+
+// The block writer's memory: the unrounded point of the last coordinate
+// block and the absolute/incremental code in force there.
+struct BlockWriterState {
+  i16 step_flag = 0;   // 1: wait for a key after every block
+  float last_x = 0, last_y = 0;
+  float last_z = 0;
+  float last_code = 0;
 };
 
 inline constexpr int kDrawingCapacity = 6000;  // values (1200 records)
@@ -136,6 +145,7 @@ struct EditorState {
   ScreenLayout layout;
   ContourSelection contour;
   BlockCounter block;
+  BlockWriterState writer;
   OffsetState offset;
   ParameterNumbers num;
   DrawingBuffer drawing;
