@@ -18,6 +18,8 @@ void popup_menu(std::int16_t& x, std::int16_t& y, std::int16_t& w,
                 std::int16_t& h, std::int16_t& count);
 void show_status(std::string_view text);
 void wait_click(std::int16_t& result);
+// Waits until no mouse button is down (mouse function 5 until it reports 0).
+void wait_no_button();
 
 // Text fields and typed coordinates.
 void edit_box(std::string& text);

@@ -1,0 +1,137 @@
+// The editor screen's pull-down menu box, the status row and the click
+// wait, shared by the three editors.  The frame itself, the prompt row and
+// the coordinate read-out are hook members (each editor may draw its own),
+// see millcad/hooks/.
+#include <string>
+#include <string_view>
+
+#include "cad/editor.h"
+#include "plat/platform.h"
+
+namespace cad {
+
+// Large enough for any menu box or edit box: the platform's images grow to
+// the rectangle captured.
+plat::Image screen_image;
+
+void wait_no_button() {
+  do {
+    mouse_call(5);
+  } while (mouse.ax != 0);
+}
+
+namespace {
+
+// The text of item `index`, or nothing for an index outside the list (the
+// highlighted row can only name an item, but a caller may place its box so
+// that the first row is not row 2).
+std::string_view popup_item(std::int16_t index, std::int16_t count) {
+  if (index < 0 || index >= count || index >= kMaxPopupItems) return {};
+  return ed.popup.item[static_cast<std::size_t>(index)];
+}
+
+void print_popup_item(std::int16_t row, std::int16_t column,
+                      std::int16_t index, std::int16_t count, int colour) {
+  const std::string_view text = popup_item(index, count);
+  if (text.empty()) return;
+  plat::set_color(colour);
+  plat::print_at(row, column, text);
+  plat::set_color(ed.colors.text);
+}
+
+}  // namespace
+
+void popup_menu(std::int16_t& x, std::int16_t& y, std::int16_t& w,
+                std::int16_t& h, std::int16_t& count) {
+  const std::int16_t entry_count = count;
+  const std::int16_t items =
+      entry_count < 0 ? 0
+                      : (entry_count > kMaxPopupItems ? kMaxPopupItems
+                                                      : entry_count);
+  const int x2 = x + w, y2 = y + h;
+
+  mouse_call(2);
+  const bool saved = plat::get_image(x, y, x2, y2, screen_image);
+
+  plat::box(x, y, x2, y2, 2);
+  plat::line(x, y, x2, y, 7);
+  plat::line(x, y, x, y2, 7);
+  plat::fill_box(x + 1, y + 1, x2 - 1, y2 - 1, ed.colors.background);
+
+  const std::int16_t first_row = static_cast<std::int16_t>(y / 15 + 1);
+  const std::int16_t column = static_cast<std::int16_t>(x / 8 + 2);
+  plat::set_color(ed.colors.text);
+  for (std::int16_t i = 0; i < items; ++i)
+    plat::print_at(first_row + i, column, ed.popup.item[i]);
+
+  // The title sits in the slot after the last item; the pointer may rest on
+  // it in the menu bar without closing the menu.
+  const int title_width =
+      9 * static_cast<int>(ed.popup.item[static_cast<std::size_t>(items)].size());
+  std::int16_t highlighted = first_row;
+  bool highlight_drawn = false;
+  std::int16_t result = entry_count;
+  mouse_call(1);
+
+  for (;;) {
+    mouse_call(3);
+    const int mx = mouse.cx, my = mouse.dx;
+    if (mx < x || mx > x2 || (mx > x + title_width && my < ed.layout.menu_bottom) ||
+        my > y2) {
+      result = static_cast<std::int16_t>(entry_count + 1);
+      break;
+    }
+    const int row = my / 16 + 1;
+    if (row >= 2 && row <= items + 1 && my > row * 16 - 12) {
+      result = static_cast<std::int16_t>(row - 2);
+      if (row != highlighted) {
+        mouse_call(2);
+        print_popup_item(highlighted, column,
+                         static_cast<std::int16_t>(highlighted - 2), items,
+                         ed.colors.text);
+        highlighted = static_cast<std::int16_t>(row);
+        highlight_drawn = false;
+        mouse_call(1);
+      } else if (!highlight_drawn) {
+        mouse_call(2);
+        print_popup_item(highlighted, column,
+                         static_cast<std::int16_t>(row - 2), items, 4);
+        highlight_drawn = true;
+        mouse_call(1);
+      }
+    }
+    mouse_call(5);
+    if (mouse.ax == 1) break;
+  }
+
+  // The box area is cleared to attribute 0 first, so the exclusive-or put
+  // brings back exactly what was under it.
+  mouse_call(2);
+  plat::fill_box(x, y, x2, y2, ed.colors.background);
+  if (saved) plat::put_image_xor(x, y, screen_image);
+  mouse_call(1);
+  count = result;
+}
+
+void show_status(std::string_view text) {
+  plat::locate(30, 2);
+  plat::print(text);
+  if (text.size() < 40) plat::print(std::string(40 - text.size(), ' '));
+}
+
+void wait_click(std::int16_t& result) {
+  wait_no_button();
+  for (;;) {
+    show_coordinates(0);
+    if (plat::inkey() == "\x1b") {
+      result = 3;
+      return;
+    }
+    mouse_call(5);
+    if (mouse.ax != 0) break;
+  }
+  result = mouse.ax;
+  wait_no_button();
+}
+
+}  // namespace cad
