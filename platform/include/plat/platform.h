@@ -55,6 +55,8 @@ void get_palette(int attr, int& r, int& g, int& b);
 void set_color(int fg);
 int color();
 void locate(int row, int col);
+// The text cursor; cursor_row() is kRows + 1 once the last cell of the grid
+// has been printed (further text is dropped).  locate() clamps to the grid.
 int cursor_row();
 int cursor_col();
 void print(std::string_view text);
@@ -84,7 +86,9 @@ void paint(int x, int y, int fill, int border);
 // 1), M x,y (absolute) or M +dx,-dy (relative), B prefix (move without
 // drawing), N prefix (return to the start afterwards).  Blanks and ';' are
 // ignored, letters either case.  Starts at the graphics cursor (the last
-// point referenced by pset, line, circle, paint or a stroke).
+// point referenced by pset, line, box, circle, arc, paint or a stroke).  The
+// colour is the foreground colour until a C command sets one; it stays set
+// for later strokes until set_color() or screen_mode().
 void draw(std::string_view commands);
 void set_graphics_cursor(int x, int y);
 
@@ -102,15 +106,18 @@ struct Image {
   std::vector<std::uint8_t> pixels;  // w*h attributes
   int cell_row = 0, cell_col = 0;    // first wholly covered cell (1-based), 0 none
   int cell_rows = 0, cell_cols = 0;
+  int cell_x = 0, cell_y = 0;        // pixel offset of that cell in the image
   std::vector<std::uint8_t> cells;   // codes of the covered cells
 };
 // Capture (x1,y1)-(x2,y2) inclusive.  Fails (false, nothing changed) unless
 // the rectangle lies wholly inside the viewport.
 bool get_image(int x1, int y1, int x2, int y2, Image& img);
 // Exclusive-or put with the top-left corner at (x, y).  Fails (false, nothing
-// drawn) unless the image lies wholly inside the viewport.  Covered cells take
-// the captured codes when the put leaves them showing what was captured, and
-// are blanked otherwise.
+// drawn) unless the image lies wholly inside the viewport.  Wholly covered
+// cells take the captured codes when the put leaves them showing what was
+// captured; a cell whose pixels the put leaves as they were keeps its code, a
+// cell put back to the pixels it had when its code was last given (a sprite
+// put a second time) gets that code again, and any other cell is blanked.
 bool put_image_xor(int x, int y, const Image& img);
 
 // Whole-screen state for tests and snapshots.
