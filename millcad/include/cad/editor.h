@@ -42,6 +42,9 @@ void parameter_panel_mouse(std::int16_t x, std::int16_t y,
 // A parameter letter key of the main loop ("g", "s", "f", "t", "T", "D",
 // "w", "l", "d", "r", "z", "v", "q", "p"); false when `key` is none of them.
 bool parameter_letter_key(std::string_view key);
+// The number a parameter text holds from its second character on (the
+// address letter skipped); 0 when there is none.
+float parameter_number(std::string_view text);
 // True when a typed parameter text can be stored (no comma: the parameter
 // file is read item by item and a comma would split the line).
 bool parameter_text_ok(std::string_view text);
@@ -80,6 +83,58 @@ void redraw_contour();
 std::string contour_record_line(const ContourRecord& rec);
 // Reads the next record; false at the end of the data.
 bool read_contour_record(ItemReader& reader, ContourRecord& rec);
+
+// View transform, grid and the drawing on the screen.
+// World to screen (unrounded, and rounded to the nearest pixel, saturating)
+// and screen to world, through ed.view.
+float screen_xf(float x);
+float screen_yf(float y);
+i16 screen_x(float x);
+i16 screen_y(float y);
+i16 screen_r(float r);
+float world_x(float sx);
+float world_y(float sy);
+// An infinite sloped line through (x, y) as the drawing shows it: one pixel
+// per whole world unit of x across the drawing area.
+void draw_sloped_line(float x, float y, float slope, int colour);
+// The axes through the origin pixel (two lines and a ring of radius 4).
+void draw_axes(int colour);
+void draw_grid();
+// Repaints the drawing area from the drawing buffer; mode 2 then places the
+// tool marker at the previous point, any other mode re-captures it where it
+// is.
+void redraw_drawing(std::int16_t mode);
+// Rotates ed.el.x/y (and, for arcs, ed.el.i/j) about the world origin by
+// `angle` degrees, counter-clockwise for positive angles.
+void rotate_point(float angle);
+
+// Drawing file and element picking.
+// Fills the drawing buffer from the drawing file (a missing file, or one
+// without its two axis records, is started anew).
+void load_drawing();
+// True when `values` more values fit into the drawing buffer and the buffer
+// holds the whole drawing file; otherwise the refusal is shown on row 29
+// (after a key press) and false is returned.
+bool drawing_has_room(int values);
+// Appends `count` values (whole records of five) to the drawing file, one
+// record per line, and to the buffer; false (nothing written) when
+// drawing_has_room refuses or the file cannot be written.
+bool append_drawing_records(const float* values, int count);
+// Rewrites the drawing file from the buffer, one value per line.
+bool rewrite_drawing_file();
+// The element under the pointer: mode 0 highlight, describe and offer to
+// delete it (or, for a point, to make it the origin); mode 1 select only.
+void pick_and_edit_element(std::int16_t mode);
+// The description of ed.el as an element of `kind` and `sub`, on row 30.
+void describe_object(std::int16_t kind, float sub);
+// Mode 1: the point in ed.el becomes the world origin; every drawing and
+// contour record is shifted to match.
+void move_origin(std::int16_t mode);
+
+// Construction menus ("точка", "линия", "круг").
+void point_menu();
+void line_menu();
+void circle_menu();
 
 // Start-up and main loop.
 void init_editor();
