@@ -1,16 +1,52 @@
 // millcad's program reset and full redraw.
+//   mode 1  new program: the work file is written anew with the designation
+//           line (P25) and the header block N<step>P1..P6
 //   mode 2  the origin pixel goes into the axis records of the in-memory
 //           drawing (values 5 and 10), so that the redraw keeps the view
+//   mode 3  a header block is appended through the block writer
 //   mode 4  (and any other) only the redraw
 // Every mode ends with the redraw of the whole screen.
-//
-// Modes 1 (new program: designation line and header block) and 3 (header
-// block appended) belong to the part-program writer and are added with it.
+#include <string>
+
 #include "cad/editor.h"
+#include "plat/platform.h"
 
 namespace cad {
+namespace {
+
+std::string header_words() {
+  const auto& p = ed.params.p;
+  return p[1] + p[2] + p[3] + p[4] + p[5] + p[6];
+}
+
+void new_program() {
+  ed.block.n = ed.block.step;
+  const std::string text = ed.params.p[25] + "\r\n" + "N" +
+                           short_text(ed.block.n) + header_words() + "\r\n";
+  if (!plat::file_write_all(ed.files.program, text)) {
+    show_prompt("Не удалось записать файл программы! Нажмите клавишу"_cp);
+    plat::wait_key();
+    return;
+  }
+  advance_block_number();
+}
+
+void append_header_block() {
+  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+    show_prompt("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
+    plat::wait_key();
+    return;
+  }
+  std::string words = header_words(), kind;
+  emit_block(words, kind);
+  plat::file_close(2);
+}
+
+}  // namespace
 
 void reset_program_and_redraw(std::int16_t mode) {
+  if (mode == 1) new_program();
+  if (mode == 3) append_header_block();
   if (mode == 2) {
     ed.drawing.v[5] = ed.view.origin_x;
     ed.drawing.v[10] = ed.view.origin_y;
@@ -18,10 +54,9 @@ void reset_program_and_redraw(std::int16_t mode) {
 
   mouse_call(2);
   draw_main_frame();
-  // The rest of the redraw, in this order, as each part is added:
-  //   draw_parameter_panel();
-  //   redraw_drawing(mode);   (the same mode)
-  //   redraw_contour();
+  draw_parameter_panel();
+  // Added with the view: redraw_drawing(mode);   (the same mode)
+  // Added with the contours: redraw_contour();
   mouse_call(1);
 }
 

@@ -56,6 +56,9 @@ void view_program(std::int16_t x, std::int16_t y, std::int16_t w,
 // Asks for a store name, appends the end block and copies the work file
 // into the program store.
 void save_program_as();
+// The block number moves on by the step (32 bits; at the top of the range
+// it stays there rather than wrap).
+void advance_block_number();
 // True for a store name of 2 to 7 letters, digits, "_" or "-".
 bool store_name_ok(std::string_view name);
 // Copies a DOS text file line by line (CR LF kept); false on failure.

@@ -1,0 +1,206 @@
+// The program work file seen from the file menu: a scrolling window that
+// shows it, and saving it into the program store c:\sklad\ under a typed
+// name (the end block appended first).  Shared by the milling and the
+// cutting editor; the store extension is the editor's own (WorkFileNames).
+#include <cctype>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad/editor.h"
+#include "plat/platform.h"
+
+namespace cad {
+namespace {
+
+// The lines of a text file without their CR LF; empty when it is missing
+// (`found` false).
+std::vector<std::string> file_lines(std::string_view dos_path,
+                                    bool* found = nullptr) {
+  std::vector<std::string> out;
+  std::string bytes;
+  const bool ok = plat::file_read_all(dos_path, bytes);
+  if (found != nullptr) *found = ok;
+  if (!ok) return out;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(std::move(line));
+    start = last ? end : end + 1;
+  }
+  return out;
+}
+
+void message_and_key(std::string_view text) {
+  show_prompt(text);
+  plat::wait_key();
+}
+
+// Waits for a key while the coordinate read-out follows the mouse.
+std::string key_with_readout() {
+  for (;;) {
+    show_coordinates(0);
+    std::string k = plat::inkey();
+    if (!k.empty()) return k;
+  }
+}
+
+// The text area of the program window.
+struct TextArea {
+  int first_row, first_col, last_row, width;
+};
+
+void print_area_line(const TextArea& a, int row, std::string_view text) {
+  std::string s(text.substr(0, static_cast<std::size_t>(a.width)));
+  s.resize(static_cast<std::size_t>(a.width), ' ');
+  plat::print_at(row, a.first_col, s);
+}
+
+// Moves the text area up by one row (what the screen shows), leaving the
+// last row blank.
+void scroll_area(const TextArea& a) {
+  for (int row = a.first_row; row < a.last_row; ++row) {
+    std::string s;
+    for (int c = 0; c < a.width; ++c)
+      s += static_cast<char>(plat::screen_char(row + 1, a.first_col + c));
+    plat::print_at(row, a.first_col, s);
+  }
+  print_area_line(a, a.last_row, "");
+}
+
+}  // namespace
+
+void advance_block_number() {
+  const i32 step = ed.block.step;
+  if (ed.block.n > std::numeric_limits<i32>::max() - step)
+    ed.block.n = std::numeric_limits<i32>::max();
+  else
+    ed.block.n += step;
+}
+
+bool store_name_ok(std::string_view name) {
+  if (name.size() < 2 || name.size() > 7) return false;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 128 || !(std::isalnum(u) || c == '_' || c == '-')) return false;
+  }
+  return true;
+}
+
+bool copy_program_file(std::string_view from, std::string_view to) {
+  bool found = false;
+  const std::vector<std::string> lines = file_lines(from, &found);
+  if (!found) return false;
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return plat::file_write_all(to, out);
+}
+
+void save_program_as() {
+  const int bg = ed.colors.background;
+  mouse_call(2);
+  const bool saved = plat::get_image(96, 128, 276, 188, screen_image);
+  plat::box(96, 128, 276, 188, 2);
+  plat::line(96, 128, 276, 128, 7);
+  plat::line(96, 128, 96, 188, 7);
+  plat::fill_box(97, 129, 275, 187, bg);
+  plat::print_at(11, 14, "  Введите имя файла"_cp);
+  plat::box(98, 142, 176, 160, ed.colors.text);
+  plat::line(98, 160, 176, 160, 7);
+  plat::line(176, 142, 176, 160, 7);
+  plat::fill_box(99, 143, 175, 159, bg);
+  mouse_call(1);
+
+  std::string name;
+  i16 col = 14, row = 10, width = 7;
+  edit_field(col, row, width, name);
+
+  mouse_call(2);
+  plat::fill_box(96, 128, 276, 188, bg);
+  if (saved) plat::put_image_xor(96, 128, screen_image);
+  mouse_call(1);
+
+  if (name.empty() || name == kEscText) return;
+  // The name becomes part of a path: only a bare name of the store is
+  // taken, never one that could lead out of it.
+  if (!store_name_ok(name)) {
+    message_and_key(
+        "Имя файла: от 2 до 7 букв, цифр, _ или -! Нажмите клавишу"_cp);
+    return;
+  }
+
+  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+    message_and_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
+    return;
+  }
+  plat::file_write(2, "N" + short_text(ed.block.n) + "M05M02\r\n");
+  plat::file_close(2);
+  advance_block_number();
+
+  const std::string target = ed.files.store_dir + name + ed.files.store_ext;
+  if (!copy_program_file(ed.files.program, target))
+    message_and_key("Не удалось записать программу в склад! Нажмите клавишу"_cp);
+}
+
+void view_program(std::int16_t x, std::int16_t y, std::int16_t w,
+                  std::int16_t h, std::int16_t unused) {
+  (void)unused;
+  while (!plat::inkey().empty()) {
+  }
+  const int bg = ed.colors.background;
+  const int x2 = x + w, y2 = y + h;
+  mouse_call(2);
+  const bool saved = plat::get_image(x, y, x2, y2, screen_image);
+  plat::box(x, y, x2, y2, 2);
+  plat::line(x, y, x2, y, 7);
+  plat::line(x, y, x, y2, 7);
+  plat::fill_box(x + 1, y + 1, x2 - 1, y2 - 1, bg);
+
+  TextArea a{};
+  a.first_row = y / 15 + 1;
+  a.first_col = x / 8 + 2;
+  a.last_row = a.first_row + h / 15 - 3;
+  a.width = w / 8 - 2;
+
+  // A missing or empty work file shows an empty window.
+  const std::vector<std::string> lines = file_lines(ed.files.program);
+  std::size_t next = 0;
+  plat::set_color(ed.colors.text);
+  for (int row = a.first_row; row <= a.last_row && next < lines.size(); ++row)
+    print_area_line(a, row, lines[next++]);
+  mouse_call(1);
+
+  bool closed = false;
+  while (next < lines.size()) {
+    if (key_with_readout() == "\x1b") {
+      closed = true;
+      break;
+    }
+    mouse_call(2);
+    scroll_area(a);
+    print_area_line(a, a.last_row, lines[next++]);
+    mouse_call(1);
+  }
+  // After the end: every key moves the text up until Esc, until the first
+  // row no longer shows a block, or until the area has been emptied.
+  const int rows = a.last_row - a.first_row + 1;
+  for (int scrolls = 0; !closed && scrolls < rows - 1; ++scrolls) {
+    if (plat::wait_key() == "\x1b") break;
+    mouse_call(2);
+    scroll_area(a);
+    mouse_call(1);
+    if (plat::screen_char(a.first_row, a.first_col) != 'N') break;
+  }
+
+  mouse_call(2);
+  plat::fill_box(x, y, x2, y2, bg);
+  if (saved) plat::put_image_xor(x, y, screen_image);
+  mouse_call(1);
+}
+
+}  // namespace cad
