@@ -5,6 +5,7 @@
 // screen_generation() has moved.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -121,38 +122,62 @@ bool covered_cells(int sx1, int sy1, int sx2, int sy2, int& r0, int& c0,
 // Fills a screen rectangle (already inside the screen) and blanks the cells
 // it covers wholly.
 void fill_screen_rect(int sx1, int sy1, int sx2, int sy2, std::uint8_t c) {
+  std::array<std::uint8_t, W> row;
+  row.fill(c);
+  const std::size_t n = static_cast<std::size_t>(sx2 - sx1 + 1);
   for (int y = sy1; y <= sy2; ++y) {
-    std::uint8_t* p = g.fb.data() + static_cast<std::size_t>(y) * W;
-    for (int x = sx1; x <= sx2; ++x) {
-      if (p[x] != c) {
-        p[x] = c;
-        ++g.generation;
-      }
+    std::uint8_t* p = g.fb.data() + static_cast<std::size_t>(y) * W + sx1;
+    if (std::memcmp(p, row.data(), n) != 0) {
+      std::memset(p, c, n);
+      ++g.generation;
     }
   }
   int r0, c0, r1, c1;
-  if (covered_cells(sx1, sy1, sx2, sy2, r0, c0, r1, c1)) {
-    for (int r = r0; r <= r1; ++r)
-      for (int k = c0; k <= c1; ++k) establish(r, k, kBlank);
-  }
+  if (!covered_cells(sx1, sy1, sx2, sy2, r0, c0, r1, c1)) return;
+  for (int r = r0; r <= r1; ++r)
+    for (int k = c0; k <= c1; ++k) {
+      set_cell(r, k, kBlank);
+      g.ref_code[static_cast<std::size_t>(r) * kCols + k] = kBlank;
+    }
+  const std::size_t x0 = static_cast<std::size_t>(c0) * kCellW;
+  const std::size_t len = static_cast<std::size_t>(c1 - c0 + 1) * kCellW;
+  for (int y = r0 * kCellH; y < (r1 + 1) * kCellH; ++y)
+    std::memset(g.ref_px.data() + static_cast<std::size_t>(y) * W + x0, c, len);
 }
+
+// Each glyph row byte as 8 pixel bytes (0xFF where a bit is set), bit 7 first.
+constexpr std::array<std::uint64_t, 256> make_expand() {
+  std::array<std::uint64_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    std::uint64_t v = 0;
+    for (unsigned x = 0; x < 8; ++x)
+      if (b & (0x80u >> x)) v |= std::uint64_t{0xFF} << (8 * x);  // little-endian
+    t[b] = v;
+  }
+  return t;
+}
+constexpr auto kExpand = make_expand();
+static_assert(std::endian::native == std::endian::little,
+              "the glyph expansion assumes little-endian pixel order");
 
 // Draws one glyph cell, opaque: glyph in `fg`, the rest in attribute 0.
 void draw_cell(int r0, int c0, std::uint8_t code, std::uint8_t fg) {
   const unsigned char* glyph = detail::kFont8x16[code];
+  const std::uint64_t colour = std::uint64_t{fg} * 0x0101010101010101ULL;
   for (int y = 0; y < kCellH; ++y) {
-    std::uint8_t* p =
-        g.fb.data() + static_cast<std::size_t>(r0 * kCellH + y) * W + c0 * kCellW;
-    const unsigned bits = glyph[y];
-    for (int x = 0; x < kCellW; ++x) {
-      const std::uint8_t v = (bits & (0x80u >> x)) ? fg : 0;
-      if (p[x] != v) {
-        p[x] = v;
-        ++g.generation;
-      }
+    const std::size_t at =
+        static_cast<std::size_t>(r0 * kCellH + y) * W + static_cast<std::size_t>(c0) * kCellW;
+    const std::uint64_t v = kExpand[glyph[y]] & colour;
+    std::uint64_t old;
+    std::memcpy(&old, g.fb.data() + at, 8);
+    if (old != v) {
+      std::memcpy(g.fb.data() + at, &v, 8);
+      ++g.generation;
     }
+    std::memcpy(g.ref_px.data() + at, &v, 8);
   }
-  establish(r0, c0, code);
+  set_cell(r0, c0, code);
+  g.ref_code[static_cast<std::size_t>(r0) * kCols + c0] = code;
 }
 
 inline void rotate(std::uint16_t& mask) {
