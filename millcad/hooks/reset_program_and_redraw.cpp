@@ -56,7 +56,7 @@ void reset_program_and_redraw(std::int16_t mode) {
   draw_main_frame();
   draw_parameter_panel();
   // Added with the view: redraw_drawing(mode);   (the same mode)
-  // Added with the contours: redraw_contour();
+  redraw_contour();
   mouse_call(1);
 }
 
