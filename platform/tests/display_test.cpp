@@ -225,7 +225,7 @@ TEST_P(MenuOverText, ClosingTheMenuLeavesThePanelReadable) {
   plat::set_color(2);
   for (int r = 1; r <= 12; ++r) plat::print_at(r, 1, "P" + std::to_string(r) + " 12.500 Glubina");
   plat::set_color(4);
-  plat::print_at(3, 20, "\x90\xa5\xa6\xa8\xac");  // cp866 text
+  plat::print_at(3, 20, "Режим"_cp);
   std::vector<std::string> rows_before;
   for (int r = 1; r <= kRows; ++r) rows_before.push_back(plat::screen_row(r));
   const auto screen_before = whole_screen();
