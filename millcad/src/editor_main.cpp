@@ -39,7 +39,7 @@ constexpr MenuTitle kMenuBar[] = {
     {60, 100, nullptr},   // "точка"     point_menu
     {132, 177, nullptr},  // "линия"     line_menu
     {196, 233, nullptr},  // "круг"      circle_menu
-    {260, 300, nullptr},  // "контур"    contour_menu
+    {260, 300, contour_menu},  // "контур"
     {325, 378, nullptr},  // "сверли"    drilling_menu
     {396, 470, nullptr},  // "обработка" machining_menu
     {500, 546, nullptr},  // "редактор"  editor_menu
@@ -203,9 +203,10 @@ void hot_key(const Key& key) {
     case '_': finer_grid(); break;
     case 'k': free_block(); break;
     default:
-      // Added with the parameter panel: the parameter letter keys
-      //   parameter_letter_key(key)   ("g" "s" "f" "t" "T" "D" "w" "l" "d"
-      //                                "r" "z" "v" "q" "p")
+      // The parameter letter keys ("g" "s" "f" "t" "T" "D" "w" "l" "d"
+      // "r" "z" "v" "q" "p").
+      if (parameter_letter_key(std::string(1, static_cast<char>(key.code))))
+        break;
       // Added with the tool marker: Space, the marker preview (cutter
       // diameter 10, draw_element 23, busy_delay 100, diameter restored,
       // draw_element 23).
@@ -249,10 +250,11 @@ void main_loop_pass() {
   show_coordinates(0);
   const int x = mouse.cx, y = mouse.dx;
 
-  // Added with the parameter panel: the hint goes when the pointer leaves
-  // the panel upwards or to the right:
-  //   if (loop.hint_flag != 0 && (y <= 20 || x >= 48)) {
-  //     show_parameter_hint(2, 0); loop.hint_flag = 0; }
+  // The hint goes when the pointer leaves the panel upwards or to the right.
+  if (loop.hint_flag != 0 && (y <= 20 || x >= 48)) {
+    show_parameter_hint(2, 0);
+    loop.hint_flag = 0;
+  }
 
   if (y < ed.layout.menu_bottom) {
     ed.contour.operation_mode = 0;
@@ -260,8 +262,9 @@ void main_loop_pass() {
     wait_no_button();
   } else if (y > ed.layout.menu_bottom && y < ed.layout.area_bottom - 8 &&
              x < ed.layout.panel_right) {
-    // Added with the parameter panel: hint and in-place edit of rows 3..28
-    //   parameter_panel_mouse(x, y, loop.hint_flag);
+    // Hint and in-place edit of the panel rows 3..28.
+    parameter_panel_mouse(static_cast<i16>(x), static_cast<i16>(y),
+                          loop.hint_flag);
   } else {
     drawing_area_click();
   }
@@ -298,13 +301,12 @@ void init_editor() {
 
   // Work files and the whole screen, in this order; each is added here when
   // it is built:
-  //   parameter_table(0);        parameters, axis letters, view width
-  //                              (until then the view is 1000 x 750)
+  parameter_table(0);  // parameters, axis letters, view width
   //   load_drawing();
   draw_main_frame();
-  //   draw_parameter_panel();
+  draw_parameter_panel();
   //   redraw_drawing(2);
-  //   redraw_contour();
+  redraw_contour();
 
   show_prompt("Вибирите нужную опцию меню!"_cp);
   mouse_call(1);
