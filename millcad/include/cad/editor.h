@@ -90,13 +90,13 @@ bool read_contour_record(ItemReader& reader, ContourRecord& rec);
 // View transform, grid and the drawing on the screen.
 // World to screen (unrounded, and rounded to the nearest pixel, saturating)
 // and screen to world, through ed.view.
-float screen_xf(float x);
-float screen_yf(float y);
-i16 screen_x(float x);
-i16 screen_y(float y);
-i16 screen_r(float r);
-float world_x(float sx);
-float world_y(float sy);
+float view_screen_xf(float x);
+float view_screen_yf(float y);
+i16 view_screen_x(float x);
+i16 view_screen_y(float y);
+i16 view_screen_r(float r);
+float view_world_x(float sx);
+float view_world_y(float sy);
 // An infinite sloped line through (x, y) as the drawing shows it: one pixel
 // per whole world unit of x across the drawing area.
 void draw_sloped_line(float x, float y, float slope, int colour);

@@ -99,6 +99,9 @@ inline constexpr int kDrawingCapacity = 6000;  // values (1200 records)
 struct DrawingBuffer {
   i16 used = 0;  // values in use
   std::array<float, kDrawingCapacity + 1> v{};  // v[1] .. v[6000]; v[0] unused
+  // 1 when the drawing file holds more values than the buffer: the buffer is
+  // then not written back (that would drop the rest of the file).
+  i16 partial = 0;
 };
 
 struct WorkFileNames {
