@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -705,6 +706,36 @@ TEST_F(Display, GraphicsCursorFollowsTheLastPointReferenced) {
     plat::draw("c9 r0");
     EXPECT_EQ(px(c.x, c.y), 9) << c.x << "," << c.y;
   }
+}
+
+TEST_F(Display, ExtremeCoordinatesAreSafe) {
+  const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  const int values[] = {lo, -1000000, -1, 0, 320, 639, 1000000, hi};
+  plat::set_viewport(10, 10, 600, 400);
+  for (int a : values)
+    for (int b : values) {
+      plat::pset(a, b, 1);
+      EXPECT_EQ(plat::point(a, b) == -1, a < 0 || b < 0 || a > 590 || b > 390);
+      plat::line(a, b, b, a, 2);
+      plat::box(a, b, a / -2, b / 3, 3);
+      plat::fill_box(a, b, a / 2, b / -2, 0);
+      plat::circle(a, b, 300, 4);
+      plat::arc(a, b, 300, 5, 1, 2);
+      plat::paint(a, b, 6, 7);
+      plat::Image img;
+      EXPECT_FALSE(plat::get_image(a, b, lo, hi, img));
+      img.w = img.h = 2;
+      img.pixels.assign(4, 1);
+      EXPECT_EQ(plat::put_image_xor(a, b, img), a >= 0 && b >= 0 && a <= 589 && b <= 389);
+      plat::set_graphics_cursor(a, b);
+      plat::draw("u999999999 m+999999999,-999999999 e999999999");
+    }
+  plat::circle(0, 0, hi, 1);
+  plat::arc(0, 0, hi, 1, 0, 1);
+  plat::arc(0, 0, 5, 1, std::nan(""), 1e300);
+  plat::locate(lo, hi);
+  EXPECT_EQ(plat::cursor_row(), 1);
+  EXPECT_EQ(plat::cursor_col(), 80);
 }
 
 TEST_F(Display, MalformedStrokesDoNotCrash) {
