@@ -403,45 +403,41 @@ void select_contour() {
       draw_chosen(recs, 14);
       break;
     }
-    case 12: {
-      show_prompt(
-          "Выбирите Левой кнопкой любое место ИЛИ Правой известную точку!"_cp);
-      float tx = 0, ty = 0;
-      if (!choose_point(tx, ty)) {
-        reset_program_and_redraw(4);
-        return;
-      }
-      const float dx = tx - ref_x, dy = ty - ref_y;
-      rewrite(recs, false, [dx, dy](ContourRecord& r) {
-        r.x += dx;
-        r.y += dy;
-      });
-      break;
-    }
+    case 12:
     case 13: {
-      show_prompt(
-          "Выбирите центр вращения:Левой любую Правой известную точку!"_cp);
-      float cx = 0, cy = 0;
-      if (!choose_point(cx, cy)) {
-        reset_program_and_redraw(4);
-        return;
+      // The drag target or the rotation centre; Esc in a field, or a click
+      // on the menu bar or the panel, gives the operation up.
+      const bool drag = sel.operation_mode == 12;
+      show_prompt(drag ? "Выбирите Левой кнопкой любое место ИЛИ Правой известную точку!"_cp
+                       : "Выбирите центр вращения:Левой любую Правой известную точку!"_cp);
+      float px = 0, py = 0;
+      bool go = choose_point(px, py);
+      float inc = 0;
+      if (go && !drag) {
+        show_prompt("Задайте приращение угла вращения от-360 до +360 градусов!"_cp);
+        std::string text = "B" + number_text(45.0f);
+        enter_point(text);
+        go = text != kEscText;
+        inc = ed.el.x * kPi / 180.0f;
       }
-      show_prompt("Задайте приращение угла вращения от-360 до +360 градусов!"_cp);
-      std::string text = "B" + number_text(45.0f);
-      enter_point(text);
-      if (text == kEscText) {
+      if (!go) {
         reset_program_and_redraw(4);
-        return;
+      } else if (drag) {
+        const float dx = px - ref_x, dy = py - ref_y;
+        rewrite(recs, false, [dx, dy](ContourRecord& r) {
+          r.x += dx;
+          r.y += dy;
+        });
+      } else {
+        rewrite(recs, false, [px, py, inc](ContourRecord& r) {
+          const float dx = r.x - px, dy = r.y - py;
+          const float d = std::sqrt(dx * dx + dy * dy);
+          if (d == 0) return;  // the centre itself stays
+          const float a = polar_angle(dx, dy) + inc;
+          r.x = px + d * std::cos(a);
+          r.y = py + d * std::sin(a);
+        });
       }
-      const float inc = ed.el.x * kPi / 180.0f;
-      rewrite(recs, false, [cx, cy, inc](ContourRecord& r) {
-        const float dx = r.x - cx, dy = r.y - cy;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        if (d == 0) return;  // the centre itself stays
-        const float a = polar_angle(dx, dy) + inc;
-        r.x = cx + d * std::cos(a);
-        r.y = cy + d * std::sin(a);
-      });
       break;
     }
     default:

@@ -9,6 +9,7 @@
 #include "cad/editor.h"
 #include "plat/platform.h"
 #include "plat/testing.h"
+#include "fresh_editor.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ std::vector<std::string> full_table() {
 
 class ParameterTable : public ::testing::Test {
  protected:
-  void SetUp() override {
-    plat::testing::init_headless("millcad");
-    plat::screen_mode();
-    ed = cad::EditorState{};
-    ed.files.parameters = kParams;
-    ed.files.program = "c:\\kalniro\\saprfrez\\program.dat";
-    ed.files.drawing = "c:\\kalniro\\saprfrez\\saprbuf.dat";
-    ed.files.contour = "c:\\kalniro\\saprfrez\\kontbuf.dat";
-    ed.files.scratch = "c:\\kalniro\\saprfrez\\vrembuf.dat";
-  }
+  void SetUp() override { cad::test::fresh_editor(); }
   static std::string file() {
     std::string bytes;
     EXPECT_TRUE(plat::file_read_all(kParams, bytes));

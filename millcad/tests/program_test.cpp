@@ -1,0 +1,249 @@
+// The part-program writer: blocks of the milling dialect in absolute and
+// incremental mode, a new program and its header, the program store and the
+// program window.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "cad/editor.h"
+#include "plat/platform.h"
+#include "plat/testing.h"
+#include "fresh_editor.h"
+
+namespace {
+
+using cad::ed;
+
+const char* const kProgram = "c:\\kalniro\\saprfrez\\program.dat";
+
+class ProgramWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cad::test::fresh_editor();
+    const char* head[] = {"G90", "G17", "G54", "M3", "S1000", "F100"};
+    for (int k = 0; k < 6; ++k) ed.params.p[k + 1] = head[k];
+    ed.params.p[25] = "%123";
+    set_code("G90");
+  }
+  static void set_code(const char* p1) {
+    ed.params.p[1] = p1;
+    ed.num.abs_code = cad::parameter_number(p1);
+  }
+  // One block through file channel 2, as the generators write them.
+  static void emit(std::string data, std::string kind) {
+    ASSERT_EQ(plat::file_open(kProgram, plat::OpenMode::Append, 2), 0);
+    cad::emit_block(data, kind);
+    plat::file_close(2);
+  }
+  static void xy(float x, float y) {
+    ed.el.x = x;
+    ed.el.y = y;
+    emit("G01", "xy");
+  }
+  static std::string program() {
+    std::string bytes;
+    plat::file_read_all(kProgram, bytes);
+    return bytes;
+  }
+};
+
+TEST_F(ProgramWriter, IncrementalBlocksFollowTheUnroundedPath) {
+  set_code("G91");
+  xy(4, 2.5);                      // first coordinate block: mode word
+  xy(10, 5);                       // increments from (4, 2.5)
+  ed.el.z = -2;
+  emit("G01", "z");                // Z has its own base (0 at start)
+  ed.el.z = -5;
+  emit("G01", "z");
+  xy(10, 5);                       // the Z blocks did not move the X/Y base
+  ed.el.x = 20;
+  ed.el.y = 5;
+  ed.el.i = 15;
+  ed.el.j = 5;
+  emit("G03", "xyik");             // centre relative to the arc's start
+  xy(20.0004f, 4.9994f);           // rounding of each increment
+  EXPECT_EQ(program(),
+            "N0G01G91X4Y2.5\r\n"
+            "N2G01X6Y2.5\r\n"
+            "N4G01Z-2\r\n"
+            "N6G01Z-3\r\n"
+            "N8G01X0Y0\r\n"
+            "N10G03X10Y0I5J0\r\n"
+            "N12G01X0Y-.001\r\n");
+  EXPECT_EQ(ed.block.n, 14);
+}
+
+TEST_F(ProgramWriter, AbsoluteBlocksAndTheModeWordOnlyWhenItChanges) {
+  xy(12.3456f, -0.5f);
+  xy(12.3456f, -0.5f);             // repeated: no mode word, same words
+  ed.el.z = -5;
+  emit("G01", "z");
+  ed.el.x = 30;
+  ed.el.y = 5;
+  ed.el.i = 25;
+  ed.el.j = 5;
+  emit("G02", "xyik");             // I and J are the centre itself
+  emit("G00G40", "");              // a plain block carries no mode word
+  set_code("G91");
+  xy(31, 6);                       // the code changed: the mode word again
+  EXPECT_EQ(program(),
+            "N0G01G90X12.346Y-.5\r\n"
+            "N2G01X12.346Y-.5\r\n"
+            "N4G01Z-5\r\n"
+            "N6G02X30Y5I25J5\r\n"
+            "N8G00G40\r\n"
+            "N10G01G91X1Y1\r\n");
+}
+
+TEST_F(ProgramWriter, PlaneLettersNameTheWords) {
+  ed.axes.letter = {"X", "Z", "Y", "I", "K", "J"};  // G18
+  ed.el.x = 1;
+  ed.el.y = 2;
+  ed.el.i = 3;
+  ed.el.j = 4;
+  emit("G02", "xyik");
+  ed.el.z = 7;
+  emit("", "z");
+  EXPECT_EQ(program(), "N0G02G90X1Z2I3K4\r\nN2Y7\r\n");
+}
+
+TEST_F(ProgramWriter, EmptyBlockWritesNothingAndClearsTheEchoRow) {
+  emit("G04", "");
+  EXPECT_EQ(plat::testing::row_text(30).substr(0, 10), "  N0G04   ");
+  emit("", "");
+  EXPECT_EQ(program(), "N0G04\r\n");
+  EXPECT_EQ(plat::testing::row_text(30).substr(0, 50), std::string(50, ' '));
+  EXPECT_EQ(ed.block.n, 2);
+}
+
+TEST_F(ProgramWriter, StepModeWaitsAndSpaceOrEnterSwitchIt) {
+  plat::testing::push_key('\r');   // taken after the first block
+  emit("G01", "");
+  EXPECT_EQ(ed.writer.step_flag, 1);
+  plat::testing::push_key('a');    // ignored while waiting
+  plat::testing::push_key(' ');    // back to continuous
+  emit("G01", "");
+  EXPECT_EQ(ed.writer.step_flag, 0);
+  EXPECT_FALSE(plat::key_waiting());
+}
+
+TEST_F(ProgramWriter, BlockNumberNeverWraps) {
+  ed.block.n = std::numeric_limits<std::int32_t>::max() - 1;
+  emit("G01", "");
+  emit("G01", "");
+  EXPECT_EQ(ed.block.n, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(program(), "N2147483646G01\r\nN2147483647G01\r\n");
+}
+
+TEST_F(ProgramWriter, NewProgramThenHeaderBlock) {
+  ASSERT_TRUE(plat::file_write_all(kProgram, "old\r\n"));
+  cad::reset_program_and_redraw(1);
+  EXPECT_EQ(program(), "%123\r\nN2G90G17G54M3S1000F100\r\n");
+  EXPECT_EQ(ed.block.n, 4);
+  cad::reset_program_and_redraw(3);
+  xy(1, 2);
+  EXPECT_EQ(program(),
+            "%123\r\nN2G90G17G54M3S1000F100\r\n"
+            "N4G90G17G54M3S1000F100\r\n"
+            "N6G01G90X1Y2\r\n");
+}
+
+// ------------------------------------------------------------- store ------
+
+TEST_F(ProgramWriter, StoreNames) {
+  for (const char* ok : {"ab", "ab1", "A_b-9", "abcdefg"})
+    EXPECT_TRUE(cad::store_name_ok(ok)) << ok;
+  for (const char* bad : {"", "a", "abcdefgh", "..\\x", "a.b", "a b", "a:b",
+                          "a/b", "\x8f\xe0"})
+    EXPECT_FALSE(cad::store_name_ok(bad)) << bad;
+}
+
+TEST_F(ProgramWriter, SaveAppendsTheEndBlockAndCopiesEveryLineExactly) {
+  const std::string text =
+      "%123\r\nN2G90G17G54M3S1000F100\r\n  N4G01,X1 Y2\r\n";
+  ASSERT_TRUE(plat::file_write_all(kProgram, text));
+  ed.block.n = 6;
+  plat::testing::push_text("ab1");
+  plat::testing::push_key('\r');
+  cad::save_program_as();
+  const std::string want = text + "N6M05M02\r\n";
+  EXPECT_EQ(program(), want);
+  std::string copy;
+  ASSERT_TRUE(plat::file_read_all("c:\\sklad\\ab1.sof", copy));
+  EXPECT_EQ(copy, want);
+  EXPECT_EQ(ed.block.n, 8);
+}
+
+TEST_F(ProgramWriter, BadOrCancelledNamesWriteNothing) {
+  ASSERT_TRUE(plat::file_write_all(kProgram, "%1\r\nN2G90\r\n"));
+  struct Case {
+    const char* typed;
+    bool message;
+  } cases[] = {{"..\\x", true}, {"a", true}, {"", false}};
+  for (const auto& c : cases) {
+    plat::testing::push_text(c.typed);
+    plat::testing::push_key('\r');
+    if (c.message) plat::testing::push_key(' ');
+    cad::save_program_as();
+    EXPECT_FALSE(plat::key_waiting()) << c.typed;
+    EXPECT_EQ(program(), "%1\r\nN2G90\r\n") << c.typed;
+  }
+  plat::testing::push_text("ab1");
+  plat::testing::push_key('\x1b');
+  cad::save_program_as();
+  EXPECT_EQ(program(), "%1\r\nN2G90\r\n");
+  EXPECT_FALSE(plat::file_exists("c:\\sklad\\ab1.sof"));
+  EXPECT_FALSE(plat::file_exists("c:\\kalniro\\x.sof"));
+}
+
+TEST_F(ProgramWriter, SaveBoxLeavesTheScreenAsItWas) {
+  ASSERT_TRUE(plat::file_write_all(kProgram, "%1\r\n"));
+  plat::print_at(10, 10, "under the box");
+  const std::string before = plat::testing::row_text(10);
+  plat::testing::push_key('\x1b');
+  cad::save_program_as();
+  EXPECT_EQ(plat::testing::row_text(10), before);
+}
+
+// ------------------------------------------------------------ window ------
+
+// The window (rows 22..27 for the file menu's box) takes one key per line
+// still to show, then scrolls on until its first row shows no block or it
+// has moved up by all rows but one; then it closes and restores the screen.
+TEST_F(ProgramWriter, WindowTakesAKeyPerScrollAndRestoresTheScreen) {
+  struct Case {
+    int blocks;  // N2, N4, ... after the designation line
+    int keys;    // keys the window takes before it closes
+  } cases[] = {{8, 3 + 5}, {2, 3}, {5, 5}};
+  for (const auto& c : cases) {
+    std::string text = "%5\r\n";
+    for (int k = 1; k <= c.blocks; ++k)
+      text += "N" + std::to_string(2 * k) + "G01X1\r\n";
+    ASSERT_TRUE(plat::file_write_all(kProgram, text));
+    plat::print_at(24, 10, "under the window");
+    const std::string before = plat::testing::row_text(24);
+    for (int k = 0; k < c.keys; ++k) plat::testing::push_key('x');
+    plat::testing::push_key('z');
+    cad::view_program(44, 328, 380, 120);
+    EXPECT_EQ(plat::inkey(), "z") << c.blocks;
+    EXPECT_EQ(plat::testing::row_text(24), before);
+  }
+  plat::testing::push_key('\x1b');  // Esc closes at once
+  plat::testing::push_key('z');
+  cad::view_program(44, 328, 380, 120);
+  EXPECT_EQ(plat::inkey(), "z");
+}
+
+TEST_F(ProgramWriter, WindowOfAMissingOrEmptyProgramIsEmpty) {
+  for (bool exists : {false, true}) {
+    if (exists) {
+      ASSERT_TRUE(plat::file_write_all(kProgram, ""));
+    }
+    plat::testing::push_key(' ');
+    cad::view_program(44, 328, 380, 120);
+    EXPECT_FALSE(plat::key_waiting());
+  }
+}
+
+}  // namespace
