@@ -1,8 +1,11 @@
 // In-process helpers for unit tests: run the platform without a window or a
 // script, feed input directly and read the screen back.
 #pragma once
+#include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plat/platform.h"
 
@@ -34,6 +37,18 @@ void set_port_input(int port, int value);
 const std::vector<std::string>& port_log();
 // Commands the interpreter refused or ran.
 const std::vector<std::string>& command_log();
+// Program starts in place ("<from> <DOS path>").  In-process run_in_place
+// records the start and returns as if it could not be made: the test goes on.
+const std::vector<std::string>& exec_log();
+
+// Thrown from an input poll when the program keeps waiting for input with
+// none queued (the idle limit of consecutive idle polls, default 100000), so
+// that a test can run a program loop until its queued input is used up.
+struct InputExhausted : std::exception {
+  const char* what() const noexcept override;
+};
+// 0 never throws.
+void set_idle_limit(std::int32_t polls);
 
 // Row of the text grid as UTF-8 (80 characters).
 std::string row_text(int row);

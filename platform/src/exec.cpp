@@ -1,0 +1,62 @@
+// Starting another program in this one's place.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+#include "plat/platform.h"
+#include "runtime.h"
+
+namespace plat {
+
+void run_in_place(std::string_view dos_path) {
+  file_close_all();
+  const std::string from = program_name().empty() ? "?" : program_name();
+  const std::string line = from + " " + std::string(dos_path);
+  const std::string host = detail::map_dos_path(dos_path);
+  if (host.empty()) {
+    detail::log_line("exec.log", line + " refused: not a path under the DOS root");
+    return;
+  }
+  if (rt::mode() == rt::Mode::InProcess) {
+    // Unit tests record the start and go on as if it could not be made.
+    detail::log_line("exec.log", line);
+    return;
+  }
+  if (::access(host.c_str(), X_OK) != 0) {
+    detail::log_line("exec.log", line + " failed: " + std::strerror(errno));
+    return;
+  }
+  detail::log_line("exec.log", line);
+  detail::before_exec(dos_path);
+  char* argv[] = {const_cast<char*>(host.c_str()), nullptr};
+  ::execv(host.c_str(), argv);
+  const int err = errno;
+  detail::log_line("exec.log", line + " failed: " + std::strerror(err));
+  // The window was closed for the start; bring it back.
+  if (rt::mode() == rt::Mode::Window) {
+    const rt::WindowBackend* w = rt::window_backend();
+    if (!w || !w->open(from)) {
+      rt::at_exit();
+      std::_Exit(1);
+    }
+    w->present_now();
+  }
+}
+
+namespace detail {
+
+void before_exec(std::string_view dos_path) {
+  if (rt::session_active()) rt::session_save();
+  rt::logs_flush();
+  if (rt::mode() == rt::Mode::Window) {
+    if (const rt::WindowBackend* w = rt::window_backend()) w->close();
+  }
+  (void)dos_path;
+}
+
+}  // namespace detail
+}  // namespace plat

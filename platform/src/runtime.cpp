@@ -1,0 +1,191 @@
+// The runtime core: run mode, the poll every input read goes through, the
+// idle rule, logs and the end of a program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "internal.h"
+#include "plat/platform.h"
+#include "plat/testing.h"
+#include "runtime.h"
+
+namespace plat {
+namespace {
+
+struct Runtime {
+  rt::Mode mode = rt::Mode::None;
+  std::string name;
+  std::string session_dir;
+  const rt::WindowBackend* window = nullptr;
+  // Idle rule.
+  std::int32_t idle_polls = 0;
+  std::uint64_t last_generation = 0;
+  std::int32_t idle_limit = 0;
+  // Logs.
+  std::string log_dir;
+  std::map<std::string, std::FILE*, std::less<>> files;
+  std::map<std::string, std::vector<std::string>, std::less<>> memory;
+};
+
+Runtime& R() {
+  static Runtime r;
+  return r;
+}
+
+}  // namespace
+
+const std::string& program_name() { return R().name; }
+
+[[noreturn]] void end_program() {
+  file_close_all();
+  rt::at_exit();
+  std::exit(0);
+}
+
+namespace testing {
+const char* InputExhausted::what() const noexcept {
+  return "the program waits for input and none is queued";
+}
+}  // namespace testing
+
+namespace rt {
+
+Mode mode() { return R().mode; }
+void set_mode(Mode m) { R().mode = m; }
+void set_program_name(std::string_view name) { R().name = std::string(name); }
+bool virtual_clock() { return R().mode != Mode::Window; }
+
+void set_window_backend(const WindowBackend* backend) { R().window = backend; }
+const WindowBackend* window_backend() { return R().window; }
+
+void poll(PollKind kind) {
+  Runtime& r = R();
+  const std::uint64_t gen = detail::screen_generation();
+  const bool changed = gen != r.last_generation;
+  r.last_generation = gen;
+  if (changed || kind == PollKind::Busy || !key_buffer_empty())
+    r.idle_polls = 0;
+  else if (kind == PollKind::Waiting && r.idle_polls < INT32_MAX)
+    ++r.idle_polls;
+
+  if (r.mode == Mode::Window) {
+    if (r.window) r.window->pump(r.idle_polls >= 2);
+  } else {
+    advance_ns(kind == PollKind::Clock ? kClockQuantumNs : kPollQuantumNs);
+  }
+  if (session_active()) {
+    session_step();
+  } else if (r.mode == Mode::Headless && idle()) {
+    // Plain headless run without a script: nothing can ever arrive.
+    finish(kStatusOk, "the program waits for input and no script is given");
+  } else if (r.mode == Mode::InProcess && r.idle_limit > 0 &&
+             r.idle_polls >= r.idle_limit) {
+    r.idle_polls = 0;
+    throw testing::InputExhausted();
+  }
+}
+
+bool idle() {
+  return R().idle_polls >= kIdlePolls && key_buffer_empty() &&
+         !session_input_pending();
+}
+std::int32_t idle_polls() { return R().idle_polls; }
+void reset_idle() { R().idle_polls = 0; }
+void set_idle_limit(std::int32_t polls) { R().idle_limit = polls < 0 ? 0 : polls; }
+
+// ------------------------------------------------------------------ logs --
+
+void logs_reset() {
+  Runtime& r = R();
+  for (auto& [name, f] : r.files) std::fclose(f);
+  r.files.clear();
+  r.memory.clear();
+  r.log_dir.clear();
+}
+
+void logs_open(const std::string& dir, bool truncate) {
+  Runtime& r = R();
+  for (auto& [name, f] : r.files) std::fclose(f);
+  r.files.clear();
+  r.log_dir = dir;
+  if (truncate && !dir.empty()) {
+    for (const char* n : {"exec.log", "ports.log", "commands.log", "session.log"}) {
+      if (std::FILE* f = std::fopen((dir + "/" + n).c_str(), "w")) std::fclose(f);
+    }
+  }
+}
+
+void logs_flush() {
+  for (auto& [name, f] : R().files) std::fflush(f);
+}
+
+const std::vector<std::string>& log_memory(std::string_view log) {
+  Runtime& r = R();
+  auto it = r.memory.find(log);
+  if (it == r.memory.end()) it = r.memory.emplace(std::string(log), std::vector<std::string>{}).first;
+  return it->second;
+}
+
+void set_session_dir(const std::string& dir) { R().session_dir = dir; }
+
+void at_exit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (session_active()) session_save();
+  logs_flush();
+  Runtime& r = R();
+  if (r.mode == Mode::Window && r.window) r.window->close();
+}
+
+}  // namespace rt
+
+namespace detail {
+
+bool headless() { return R().mode != rt::Mode::Window; }
+
+const std::string& session_dir() { return R().session_dir; }
+
+void log_line(std::string_view log, std::string_view line) {
+  Runtime& r = R();
+  if (r.mode == rt::Mode::InProcess) {
+    auto it = r.memory.find(log);
+    if (it == r.memory.end())
+      it = r.memory.emplace(std::string(log), std::vector<std::string>{}).first;
+    it->second.emplace_back(line);
+    return;
+  }
+  if (r.log_dir.empty()) return;
+  auto it = r.files.find(log);
+  if (it == r.files.end()) {
+    std::FILE* f = std::fopen((r.log_dir + "/" + std::string(log)).c_str(), "a");
+    if (!f) return;
+    it = r.files.emplace(std::string(log), f).first;
+  }
+  std::fwrite(line.data(), 1, line.size(), it->second);
+  std::fputc('\n', it->second);
+  // The port log can be long; the others are flushed line by line so that
+  // a run cut short still shows how far it got.
+  if (log != "ports.log") std::fflush(it->second);
+}
+
+void poll(bool waiting) { rt::poll(waiting ? rt::PollKind::Waiting : rt::PollKind::Busy); }
+
+const std::string& exe_dir() {
+  static const std::string dir = [] {
+    std::string p(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", p.data(), p.size() - 1);
+    if (n <= 0) return std::string(".");
+    p.resize(static_cast<std::size_t>(n));
+    const auto slash = p.rfind('/');
+    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+  }();
+  return dir;
+}
+
+}  // namespace detail
+}  // namespace plat

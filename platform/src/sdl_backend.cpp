@@ -1,0 +1,320 @@
+// The SDL2 back end: a resizable window showing the framebuffer integer-
+// scaled and letterboxed, the keyboard (text input for characters, key-down
+// for the editing and function keys, key-down and key-up for port 60h), the
+// mouse in screen pixels and the pointer drawn over the picture.  A frame is
+// presented from a poll when the screen changed and the last one is at least
+// 16 ms old; a poll that finds nothing new while the program idles sleeps
+// about a millisecond.
+#include "sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "internal.h"
+#include "plat/platform.h"
+
+namespace plat::sdl {
+namespace {
+
+constexpr Uint64 kFrameMs = 16;
+
+// The pointer: 'X' outline (black), '.' body (white), hot spot top left.
+constexpr const char* kArrow[] = {
+    "X", "XX", "X.X", "X..X", "X...X", "X....X", "X.....X", "X......X", "X.......X",
+    "X........X", "X.....XXXXX", "X..X..X", "X.X X..X", "XX  X..X", "X    X..X",
+    "     X..X", "      XX",
+};
+
+struct Window {
+  SDL_Window* win = nullptr;
+  int scale = 1, offx = 0, offy = 0, surf_w = 0, surf_h = 0;
+  std::uint64_t shown_generation = ~0ULL;
+  int shown_x = -1, shown_y = -1;
+  bool shown_pointer = false;
+  bool dirty = true;
+  Uint64 last_present = 0;
+  std::vector<Uint32> line;
+};
+
+Window g;
+
+std::uint8_t make_for(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+    const char name[2] = {static_cast<char>('A' + (sc - SDL_SCANCODE_A)), 0};
+    return rt::key_by_name(name)->make;
+  }
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return static_cast<std::uint8_t>(0x02 + (sc - SDL_SCANCODE_1));
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return static_cast<std::uint8_t>(0x3B + (sc - SDL_SCANCODE_F1));
+  switch (sc) {
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 0x1C;
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_BACKSLASH: return 0x2B;
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: return 0x35;
+    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+    case SDL_SCANCODE_F11: return 0x57;
+    case SDL_SCANCODE_F12: return 0x58;
+    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_DELETE: case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_HOME: case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_END: case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_PAGEDOWN: case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_UP: case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 0x1D;
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 0x38;
+    default: return 0;
+  }
+}
+
+bool is_keypad_digit(SDL_Scancode sc) {
+  return (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) || sc == SDL_SCANCODE_KP_PERIOD;
+}
+
+// What a key-down puts into the buffer itself; characters come as text input.
+std::string keydown_bytes(const SDL_KeyboardEvent& k, std::uint8_t make) {
+  const SDL_Scancode sc = k.keysym.scancode;
+  const Uint16 mod = k.keysym.mod;
+  if (is_keypad_digit(sc)) {
+    if (mod & KMOD_NUM) return {};  // digits arrive as text
+    return make == 0x4C ? std::string() : rt::key_for_scan(make);
+  }
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+    return std::string(1, static_cast<char>(1 + (sc - SDL_SCANCODE_A)));
+  switch (make) {
+    case 0x1C: case 0x01: case 0x0E: case 0x0F:
+    case 0x48: case 0x50: case 0x4B: case 0x4D: case 0x47: case 0x4F:
+    case 0x49: case 0x51: case 0x52: case 0x53: case 0x57: case 0x58:
+      return rt::key_for_scan(make);
+    default:
+      if (make >= 0x3B && make <= 0x44) return rt::key_for_scan(make);
+      return {};
+  }
+}
+
+void to_logical(int wx, int wy, int& x, int& y) {
+  const int s = g.scale > 0 ? g.scale : 1;
+  x = (wx - g.offx) / s;
+  y = (wy - g.offy) / s;
+  if (wx < g.offx) x = 0;
+  if (wy < g.offy) y = 0;
+}
+
+int button_bit(Uint8 b) {
+  if (b == SDL_BUTTON_LEFT) return 1;
+  if (b == SDL_BUTTON_RIGHT) return 2;
+  return 0;
+}
+
+void handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      end_program();
+    case SDL_WINDOWEVENT:
+      g.dirty = true;
+      break;
+    case SDL_KEYDOWN: {
+      const std::uint8_t make = make_for(e.key.keysym.scancode);
+      rt::press_key(make, keydown_bytes(e.key, make));
+      break;
+    }
+    case SDL_KEYUP:
+      rt::release_key(make_for(e.key.keysym.scancode));
+      break;
+    case SDL_TEXTINPUT: {
+      if (SDL_GetModState() & KMOD_CTRL) break;  // Ctrl+letter came as key-down
+      for (char c : from_utf8(e.text.text)) rt::press_key(0, std::string(1, c));
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      int x, y;
+      to_logical(e.motion.x, e.motion.y, x, y);
+      rt::mouse_move_to(x, y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = button_bit(e.button.button);
+      if (!bit) break;
+      int x, y;
+      to_logical(e.button.x, e.button.y, x, y);
+      rt::mouse_move_to(x, y);
+      const int b = rt::mouse_buttons();
+      rt::mouse_set_buttons(e.type == SDL_MOUSEBUTTONDOWN ? (b | bit) : (b & ~bit));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void present() {
+  if (!g.win) return;
+  SDL_Surface* surf = SDL_GetWindowSurface(g.win);
+  if (!surf) return;
+  const int s = std::max(1, std::min(surf->w / kScreenW, surf->h / kScreenH));
+  const int offx = (surf->w - kScreenW * s) / 2, offy = (surf->h - kScreenH * s) / 2;
+  const bool geometry = s != g.scale || offx != g.offx || offy != g.offy ||
+                        surf->w != g.surf_w || surf->h != g.surf_h;
+  g.scale = s;
+  g.offx = std::max(0, offx);
+  g.offy = std::max(0, offy);
+  g.surf_w = surf->w;
+  g.surf_h = surf->h;
+
+  const std::uint8_t* pal = detail::palette_rgb6();
+  std::array<Uint32, 16> map{};
+  for (int i = 0; i < 16; ++i) {
+    auto c8 = [&](int k) {
+      const unsigned v = pal[i * 3 + k] & 63u;
+      return static_cast<Uint8>((v << 2) | (v >> 4));
+    };
+    map[i] = SDL_MapRGB(surf->format, c8(0), c8(1), c8(2));
+  }
+  const Uint32 black = SDL_MapRGB(surf->format, 0, 0, 0);
+  const Uint32 white = SDL_MapRGB(surf->format, 255, 255, 255);
+  const bool pointer = rt::mouse_pointer_shown();
+  const int px = rt::mouse_x(), py = rt::mouse_y();
+
+  if (geometry || g.dirty) SDL_FillRect(surf, nullptr, black);
+  if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
+  const std::uint8_t* fb = framebuffer();
+  g.line.resize(kScreenW);
+  const int bpp = surf->format->BytesPerPixel;
+  for (int y = 0; y < kScreenH; ++y) {
+    const std::uint8_t* src = fb + static_cast<std::size_t>(y) * kScreenW;
+    for (int x = 0; x < kScreenW; ++x) g.line[x] = map[src[x] & 15];
+    const int ay = y - py;
+    if (pointer && ay >= 0 && ay < static_cast<int>(std::size(kArrow))) {
+      for (int k = 0; kArrow[ay][k]; ++k) {
+        const int x = px + k;
+        if (x >= kScreenW) break;
+        if (kArrow[ay][k] == 'X') g.line[x] = black;
+        else if (kArrow[ay][k] == '.') g.line[x] = white;
+      }
+    }
+    for (int r = 0; r < s; ++r) {
+      const int wy = g.offy + y * s + r;
+      if (wy >= surf->h) break;
+      Uint8* row = static_cast<Uint8*>(surf->pixels) + static_cast<std::size_t>(wy) * surf->pitch;
+      for (int x = 0; x < kScreenW; ++x) {
+        for (int c = 0; c < s; ++c) {
+          const int wx = g.offx + x * s + c;
+          if (wx >= surf->w) break;
+          Uint8* p = row + static_cast<std::size_t>(wx) * bpp;
+          const Uint32 v = g.line[x];
+          switch (bpp) {
+            case 4: *reinterpret_cast<Uint32*>(p) = v; break;
+            case 2: *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(v); break;
+            case 3: p[0] = static_cast<Uint8>(v); p[1] = static_cast<Uint8>(v >> 8); p[2] = static_cast<Uint8>(v >> 16); break;
+            default: *p = static_cast<Uint8>(v); break;
+          }
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+  SDL_UpdateWindowSurface(g.win);
+  g.shown_generation = detail::screen_generation();
+  g.shown_x = px;
+  g.shown_y = py;
+  g.shown_pointer = pointer;
+  g.dirty = false;
+  g.last_present = SDL_GetTicks64();
+}
+
+bool needs_present() {
+  if (g.dirty || g.shown_generation != detail::screen_generation()) return true;
+  const bool pointer = rt::mouse_pointer_shown();
+  if (pointer != g.shown_pointer) return true;
+  return pointer && (rt::mouse_x() != g.shown_x || rt::mouse_y() != g.shown_y);
+}
+
+bool open(std::string_view title) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    return false;
+  }
+  int scale = 0;
+  const std::string want = setting("CNC_WINDOW_SCALE");
+  if (!want.empty()) scale = std::clamp(std::atoi(want.c_str()), 1, 8);
+  if (scale == 0) {
+    SDL_Rect r{};
+    scale = 1;
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0)
+      while (scale < 8 && kScreenW * (scale + 1) <= r.w * 9 / 10 &&
+             kScreenH * (scale + 1) <= r.h * 9 / 10)
+        ++scale;
+  }
+  const std::string t(title);
+  g = Window{};
+  g.win = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           kScreenW * scale, kScreenH * scale, SDL_WINDOW_RESIZABLE);
+  if (!g.win) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    SDL_Quit();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(g.win, kScreenW, kScreenH);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  present();
+  return true;
+}
+
+void close() {
+  if (!g.win) return;
+  SDL_DestroyWindow(g.win);
+  g.win = nullptr;
+  SDL_Quit();
+}
+
+void pump(bool idle) {
+  bool any = false;
+  SDL_Event e;
+  while (g.win && SDL_PollEvent(&e)) {
+    any = true;
+    handle(e);
+  }
+  if (needs_present() && SDL_GetTicks64() - g.last_present >= kFrameMs) {
+    present();
+    return;
+  }
+  if (!any && idle) SDL_Delay(1);
+}
+
+const rt::WindowBackend kBackend = {open, close, pump, present};
+
+}  // namespace
+
+const rt::WindowBackend& backend() { return kBackend; }
+
+}  // namespace plat::sdl

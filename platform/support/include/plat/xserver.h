@@ -1,0 +1,36 @@
+// A private X server (Xvfb) for the window back end's smoke test and
+// benchmarks, and small helpers for running the X tools against it.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::support {
+
+// True when `name` is an executable on PATH.
+bool have_program(std::string_view name);
+
+struct XServer {
+  int pid = -1;
+  std::string display;  // ":N"
+};
+// Starts Xvfb on a free display (screen 1024x768x24); false with `error`
+// set when it cannot.  stop_xserver() ends it.
+bool start_xserver(XServer& x, std::string& error);
+void stop_xserver(XServer& x);
+
+// Runs argv (looked up on PATH) with `env` added ("NAME=value"), waits at
+// most timeout_s seconds; returns the exit status (-1 when it could not run
+// or was killed) and its standard output in *out when given.
+int run_command(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                std::string* out = nullptr, int timeout_s = 20);
+
+// Starts argv in the background with `env` added; returns its pid (-1 on
+// failure).  Its output goes to `log_path` when given.
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+          const std::string& log_path = {});
+// Waits for a spawned process at most timeout_ms; its exit status, or -1
+// while it still runs (`kill_after` then kills it first).
+int wait_for(int pid, int timeout_ms, bool kill_after);
+
+}  // namespace plat::support

@@ -1,0 +1,175 @@
+// Process helpers and a private Xvfb server for tests and benchmarks.
+#include "plat/xserver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace plat::support {
+namespace {
+
+void sleep_ms(int ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  ::nanosleep(&ts, nullptr);
+}
+
+// In the child: the environment additions, output, then the program.
+[[noreturn]] void exec_child(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& env, int out_fd) {
+  for (const std::string& e : env) {
+    const auto eq = e.find('=');
+    if (eq == std::string::npos) ::unsetenv(e.c_str());
+    else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+  }
+  const int devnull = ::open("/dev/null", O_RDWR);
+  if (devnull >= 0) ::dup2(devnull, 0);
+  const int out = out_fd >= 0 ? out_fd : devnull;
+  if (out >= 0) {
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  if (argv[0].find('/') != std::string::npos) ::execv(args[0], args.data());
+  else ::execvp(args[0], args.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+bool have_program(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream ss(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(ss, dir, ':')) {
+    if (dir.empty()) continue;
+    const std::string p = dir + "/" + std::string(name);
+    if (::access(p.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+          const std::string& log_path) {
+  if (argv.empty()) return -1;
+  const int out = log_path.empty()
+                      ? -1
+                      : ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t pid = ::fork();
+  if (pid == 0) exec_child(argv, env, out);
+  if (out >= 0) ::close(out);
+  return pid < 0 ? -1 : static_cast<int>(pid);
+}
+
+int wait_for(int pid, int timeout_ms, bool kill_after) {
+  if (pid <= 0) return -1;
+  for (int waited = 0;; waited += 2) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+      return -1;
+    }
+    if (r < 0 && errno != EINTR) return -1;
+    if (waited >= timeout_ms) break;
+    sleep_ms(2);
+  }
+  if (kill_after) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  return -1;
+}
+
+int run_command(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                std::string* out, int timeout_s) {
+  char path[] = "/tmp/plat-cmd-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return -1;
+  ::close(fd);
+  const int pid = spawn(argv, env, path);
+  const int status = wait_for(pid, timeout_s * 1000, true);
+  if (out) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    *out = ss.str();
+  }
+  ::unlink(path);
+  return status;
+}
+
+bool start_xserver(XServer& x, std::string& error) {
+  x = XServer{};
+  if (!have_program("Xvfb")) {
+    error = "Xvfb is not installed";
+    return false;
+  }
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    error = "pipe failed";
+    return false;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    exec_child({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                "-noreset"},
+               {}, -1);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    error = "fork failed";
+    return false;
+  }
+  std::string number;
+  for (int waited = 0; waited < 10000;) {
+    pollfd p{fds[0], POLLIN, 0};
+    const int r = ::poll(&p, 1, 100);
+    waited += 100;
+    if (r <= 0) continue;
+    char c;
+    const ssize_t n = ::read(fds[0], &c, 1);
+    if (n <= 0) break;
+    if (c == '\n') break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (number.empty()) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    error = "Xvfb did not report a display";
+    return false;
+  }
+  x.pid = static_cast<int>(pid);
+  x.display = ":" + number;
+  return true;
+}
+
+void stop_xserver(XServer& x) {
+  if (x.pid > 0) {
+    ::kill(x.pid, SIGTERM);
+    if (wait_for(x.pid, 3000, false) < 0) {
+      ::kill(x.pid, SIGKILL);
+      ::waitpid(x.pid, nullptr, 0);
+    }
+  }
+  x = XServer{};
+}
+
+}  // namespace plat::support
