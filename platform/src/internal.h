@@ -45,5 +45,22 @@ void init_dos_root(const std::string& root_override = {});
 // Maps a DOS path (drive letter optional) to a host path inside the root,
 // matching existing names without regard to case; "" when refused.
 std::string map_dos_path(std::string_view dos_path);
+// One path component as DOS allows it: NAME or NAME.EXT (1-8 and 1-3
+// characters: letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and code page
+// 866 bytes from 128 up).
+bool valid_dos_name(std::string_view name);
+// The entry of host directory `dir` whose name equals `name` without regard
+// to ASCII case (an exact match first), "" when none.
+std::string find_host_entry(const std::string& dir, std::string_view name);
+bool host_is_dir(const std::string& path);       // follows links
+bool host_exists(const std::string& path);       // the name itself (lstat)
+// Forgets the settings file read so far (a new root was chosen).
+void settings_reload();
+// Flushes the files open for writing (before another program reads them).
+void file_flush_all();
+// Lays out the standard tree under `root` (directories, program links to
+// `bin_dir`, files copied from `share_dir` where missing).
+void lay_out_tree(const std::string& root, const std::string& bin_dir,
+                  const std::string& share_dir);
 
 }  // namespace plat::detail

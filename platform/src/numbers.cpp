@@ -1,0 +1,241 @@
+// The numeric conventions of the programs: CINT/CLNG rounding, INT, FIX,
+// integer division, VAL, picture formatting of the read-outs, and the small
+// text helpers (ASCII upper case, trimming blanks).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "plat/platform.h"
+
+namespace plat {
+namespace {
+
+// x rounded to the nearest integer, halves to even (x finite).
+double round_half_even(double x) {
+  const double f = std::floor(x);
+  const double d = x - f;
+  if (d > 0.5) return f + 1;
+  if (d < 0.5) return f;
+  return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+
+template <typename T>
+T round_saturating(double x) {
+  if (std::isnan(x)) return 0;
+  constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+  constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+  if (x <= lo) return std::numeric_limits<T>::min();
+  if (x >= hi) return std::numeric_limits<T>::max();
+  const double r = round_half_even(x);
+  if (r <= lo) return std::numeric_limits<T>::min();
+  if (r >= hi) return std::numeric_limits<T>::max();
+  return static_cast<T>(r);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// "&H..." / "&O..." / "&..." (octal): the value as BASIC gives it, a 16-bit
+// integer when it fits in four hex digits' worth, else 32 bits.
+double val_radix(std::string_view s, std::size_t i) {
+  int base = 8;
+  while (i < s.size() && is_blank(s[i])) ++i;
+  if (i < s.size() && (s[i] == 'H' || s[i] == 'h')) {
+    base = 16;
+    ++i;
+  } else if (i < s.size() && (s[i] == 'O' || s[i] == 'o')) {
+    ++i;
+  }
+  std::uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (is_blank(s[i])) continue;
+    const int d = digit_value(s[i]);
+    if (d >= base) break;
+    v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+    if (v > 0xFFFFFFFFu) return 0;  // overflow: no number
+  }
+  if (v <= 0xFFFF) return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(v)));
+  return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+}
+
+// The rounded decimal digits of |x| to `decimals` places, half away from
+// zero on the exact binary value: integer digits ("0" when none) and the
+// fraction digits.
+void decimal_digits(double ax, int decimals, std::string& int_part, std::string& frac_part) {
+  // A short expansion decides almost every case; only a tail that looks
+  // like an exact half ("5000..." or "4999...") needs the full expansion.
+  auto expand = [&](int extra) {
+    const int prec = decimals + extra;
+    const int n = std::snprintf(nullptr, 0, "%.*f", prec, ax);
+    std::string s(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(s.data(), s.size(), "%.*f", prec, ax);
+    s.resize(static_cast<std::size_t>(n));
+    return s;
+  };
+  std::string s = expand(24);
+  auto tail_ambiguous = [&](const std::string& t) {
+    const std::string rest = t.substr(t.size() - 24);
+    return rest.find_first_not_of('0', 1) == std::string::npos ||
+           (rest[0] == '4' && rest.find_first_not_of('9', 1) == std::string::npos);
+  };
+  if (tail_ambiguous(s)) s = expand(1100);
+  const std::size_t dot = s.find('.');
+  std::string ip = s.substr(0, dot);
+  std::string fp = s.substr(dot + 1);
+  const bool up = fp[static_cast<std::size_t>(decimals)] >= '5';
+  std::string digits = ip + fp.substr(0, static_cast<std::size_t>(decimals));
+  if (up) {
+    std::size_t k = digits.size();
+    while (k > 0) {
+      --k;
+      if (digits[k] == '9') {
+        digits[k] = '0';
+      } else {
+        ++digits[k];
+        break;
+      }
+      if (k == 0) digits.insert(digits.begin(), '1');
+    }
+  }
+  const std::size_t nint = digits.size() - static_cast<std::size_t>(decimals);
+  int_part = digits.substr(0, nint);
+  frac_part = digits.substr(nint);
+  const auto nz = int_part.find_first_not_of('0');
+  int_part = nz == std::string::npos ? "0" : int_part.substr(nz);
+}
+
+}  // namespace
+
+std::int16_t cint(double x) { return round_saturating<std::int16_t>(x); }
+std::int32_t clng(double x) { return round_saturating<std::int32_t>(x); }
+
+double qint(double x) { return std::floor(x); }
+double fix(double x) { return std::trunc(x); }
+
+std::int32_t idiv(std::int32_t a, std::int32_t b) {
+  if (b == 0) return 0;
+  if (a == std::numeric_limits<std::int32_t>::min() && b == -1)
+    return std::numeric_limits<std::int32_t>::max();
+  return a / b;
+}
+
+double val(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && is_blank(s[i])) ++i;
+  if (i < s.size() && s[i] == '&') return val_radix(s, i + 1);
+  // Gather the number without its blanks, then let strtod convert it.
+  std::string num;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) num += s[i++];
+  bool digits = false, dot = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (is_blank(c)) continue;
+    if (c >= '0' && c <= '9') {
+      num += c;
+      digits = true;
+    } else if (c == '.' && !dot) {
+      num += c;
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    std::string ex = "e";
+    std::size_t j = i + 1;
+    while (j < s.size() && is_blank(s[j])) ++j;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ex += s[j++];
+    bool exp_digits = false;
+    for (; j < s.size(); ++j) {
+      if (is_blank(s[j])) continue;
+      if (s[j] < '0' || s[j] > '9') break;
+      if (ex.size() < 8) ex += s[j];  // more exponent digits overflow anyway
+      exp_digits = true;
+    }
+    if (exp_digits) num += ex;
+  }
+  double v = std::strtod(num.c_str(), nullptr);
+  if (std::isinf(v)) v = std::copysign(std::numeric_limits<double>::max(), v);
+  return v;
+}
+
+std::string format_picture(std::string_view picture, double value) {
+  // The numeric field: an optional '+', '#' digit positions with at most one
+  // '.', an optional trailing '-'.  Other characters print as they are.
+  std::size_t start = picture.find_first_of("#.");
+  while (start != std::string_view::npos && picture[start] == '.' &&
+         (start + 1 >= picture.size() || picture[start + 1] != '#'))
+    start = picture.find_first_of("#.", start + 1);
+  if (start == std::string_view::npos) return std::string(picture);
+  std::size_t end = start;
+  int int_pos = 0, decimals = 0;
+  bool has_dot = false;
+  for (; end < picture.size(); ++end) {
+    const char c = picture[end];
+    if (c == '#') {
+      (has_dot ? decimals : int_pos)++;
+    } else if (c == '.' && !has_dot) {
+      has_dot = true;
+    } else {
+      break;
+    }
+  }
+  const bool plus = start > 0 && picture[start - 1] == '+';
+  const bool trailing_minus = end < picture.size() && picture[end] == '-';
+  const std::size_t field_start = plus ? start - 1 : start;
+  const std::size_t field_end = trailing_minus ? end + 1 : end;
+  const std::size_t width = field_end - field_start;
+
+  if (std::isnan(value)) value = 0;
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
+  const bool negative = std::signbit(value) && value != 0;
+  std::string ip, fp;
+  decimal_digits(std::fabs(value), decimals, ip, fp);
+  std::string sign;
+  if (plus) sign = negative ? "-" : "+";
+  else if (negative && !trailing_minus) sign = "-";
+  const std::string suffix = trailing_minus ? (negative ? "-" : " ") : "";
+  const std::string frac = has_dot ? "." + fp : "";
+  // The sign and the integer digits share the digit positions (and the '+'
+  // position); a lone zero before the point is printed when there is room.
+  const std::size_t room = static_cast<std::size_t>(int_pos) + (plus ? 1 : 0);
+  std::string lead = sign + ip;
+  bool overflow = lead.size() > room;
+  if (ip == "0" && overflow && has_dot && sign.size() <= room) {
+    lead = sign;
+    overflow = false;
+  }
+  std::string body = lead + frac + suffix;
+  if (overflow) body.insert(0, 1, '%');
+  else if (body.size() < width) body.insert(0, width - body.size(), ' ');
+  return std::string(picture.substr(0, field_start)) + body + std::string(picture.substr(field_end));
+}
+
+std::string ucase(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string ltrim(std::string_view text) {
+  const auto p = text.find_first_not_of(' ');
+  return p == std::string_view::npos ? std::string() : std::string(text.substr(p));
+}
+
+std::string rtrim(std::string_view text) {
+  const auto p = text.find_last_not_of(' ');
+  return p == std::string_view::npos ? std::string() : std::string(text.substr(0, p + 1));
+}
+
+}  // namespace plat

@@ -1,0 +1,231 @@
+// The command interpreter.  The programs hand a few DOS command lines to it;
+// each is recognised in full and carried out natively, never through a
+// shell:
+//   DIR /O <dir>\*.*/B><file>   bare listing of <dir> written to <file>
+//   set dircmd=...              accepted, nothing to do
+//   <path>\edit.com <file>      the outside editor on the file, waited for
+// Any other line is refused; nothing is started for it.  Every line is
+// logged to commands.log ("ran: ", "refused: " or "failed: ").
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "internal.h"
+#include "plat/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+namespace {
+
+bool g_screen_lost = false;
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+void skip_blanks(std::string_view s, std::size_t& i) {
+  while (i < s.size() && blank(s[i])) ++i;
+}
+
+// Matches `word` (ASCII case ignored) at s[i]; advances past it.
+bool take(std::string_view s, std::size_t& i, std::string_view word) {
+  if (s.size() - i < word.size()) return false;
+  if (ucase(s.substr(i, word.size())) != ucase(word)) return false;
+  i += word.size();
+  return true;
+}
+
+struct Entry {
+  bool dir = false;
+  std::string name, ext;  // upper case
+};
+
+// "DIR /O <dir>\*.*/B><file>": the listing of <dir> (directories first, then
+// files, each by name and extension as DOS sorts them), bare upper-case 8.3
+// names ended by CR LF, written to <file>, which is made empty first and so
+// lists itself when it lies in <dir>.
+int run_dir(std::string_view dir_dos, std::string_view out_dos) {
+  const std::string dir = detail::map_dos_path(dir_dos);
+  const std::string out = detail::map_dos_path(out_dos);
+  if (dir.empty() || out.empty() || !detail::host_is_dir(dir)) return 1;
+  if (!file_write_all(out_dos, "")) return 1;
+
+  std::vector<Entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (!detail::valid_dos_name(n)) continue;
+    struct stat st {};
+    if (::stat((dir + "/" + n).c_str(), &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+    const std::string u = ucase(n);
+    const auto dot = u.find('.');
+    Entry e;
+    e.dir = S_ISDIR(st.st_mode);
+    e.name = u.substr(0, dot);
+    e.ext = dot == std::string::npos ? std::string() : u.substr(dot + 1);
+    entries.push_back(std::move(e));
+  }
+  auto key = [](const Entry& e) { return std::tuple(!e.dir, e.name, e.ext); };
+  std::sort(entries.begin(), entries.end(),
+            [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
+  // Host names that differ only in case are one DOS name.
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const Entry& a, const Entry& b) {
+                              return a.name == b.name && a.ext == b.ext;
+                            }),
+                entries.end());
+  std::string text;
+  for (const Entry& e : entries) {
+    text += e.name;
+    if (!e.ext.empty()) text += "." + e.ext;
+    text += "\r\n";
+  }
+  return file_write_all(out_dos, text) ? 0 : 1;
+}
+
+// The argv template of the outside editor, split on blanks.  Without a
+// setting a windowed session opens a terminal with the system's editor; a
+// headless one starts nothing.
+std::vector<std::string> editor_argv() {
+  const std::string fallback = detail::headless() ? "" : "x-terminal-emulator -e editor";
+  const std::string tmpl = setting("CNC_EDITOR", fallback);
+  std::vector<std::string> argv;
+  std::size_t i = 0;
+  while (i < tmpl.size()) {
+    while (i < tmpl.size() && blank(tmpl[i])) ++i;
+    const std::size_t start = i;
+    while (i < tmpl.size() && !blank(tmpl[i])) ++i;
+    if (i > start) argv.push_back(tmpl.substr(start, i - start));
+  }
+  return argv;
+}
+
+// Runs argv (no shell) and waits for it; its exit status, or -1.
+int spawn_and_wait(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// "<path>\edit.com <file>": the file must map inside the root.
+int run_editor(std::string_view file_dos, std::string& note) {
+  const std::string host = detail::map_dos_path(file_dos);
+  if (host.empty()) return -1;
+  const auto slash = host.rfind('/');
+  if (!detail::host_is_dir(host.substr(0, slash))) return -1;
+  detail::file_flush_all();
+  std::vector<std::string> argv = editor_argv();
+  g_screen_lost = true;
+  if (argv.empty()) {
+    note = " (no outside editor set)";
+    return 0;
+  }
+  argv.push_back(host);
+  const int rc = spawn_and_wait(argv);
+  if (rc != 0) note = " (editor status " + std::to_string(rc) + ")";
+  return rc == 0 ? 0 : 1;
+}
+
+// The next blank-free word of s from i.
+std::string_view word(std::string_view s, std::size_t& i) {
+  const std::size_t start = i;
+  while (i < s.size() && !blank(s[i])) ++i;
+  return s.substr(start, i - start);
+}
+
+// Recognises and carries out one line: 0 done, 1 failed, -1 not a command.
+int interpret(std::string_view s, std::string& note) {
+  std::size_t i = 0;
+  skip_blanks(s, i);
+  std::size_t e = s.size();
+  while (e > i && blank(s[e - 1])) --e;
+  s = s.substr(0, e);
+
+  // set dircmd=...
+  {
+    std::size_t j = i;
+    if (take(s, j, "set") && j < s.size() && blank(s[j])) {
+      skip_blanks(s, j);
+      if (take(s, j, "dircmd")) {
+        skip_blanks(s, j);
+        if (j < s.size() && s[j] == '=') return 0;
+      }
+      return -1;
+    }
+  }
+  // DIR /O <dir>\*.*/B><file>
+  {
+    std::size_t j = i;
+    if (take(s, j, "dir") && j < s.size() && blank(s[j])) {
+      skip_blanks(s, j);
+      if (!take(s, j, "/o")) return -1;
+      skip_blanks(s, j);
+      const std::size_t star = s.find("*.*", j);
+      if (star == std::string_view::npos || star == j) return -1;
+      std::string_view dir = s.substr(j, star - j);
+      if (dir.back() != '\\' && dir.back() != '/') return -1;
+      j = star + 3;
+      skip_blanks(s, j);
+      if (!take(s, j, "/b")) return -1;
+      skip_blanks(s, j);
+      if (j >= s.size() || s[j] != '>') return -1;
+      ++j;
+      skip_blanks(s, j);
+      const std::string_view out = word(s, j);
+      if (out.empty() || j != s.size()) return -1;
+      if (detail::map_dos_path(dir).empty() || detail::map_dos_path(out).empty()) return -1;
+      return run_dir(dir, out);
+    }
+  }
+  // <path>\edit.com <file>
+  {
+    std::size_t j = i;
+    const std::string_view prog = word(s, j);
+    const auto sep = prog.find_last_of("\\/:");
+    const std::string_view base = sep == std::string_view::npos ? prog : prog.substr(sep + 1);
+    if (ucase(base) != "EDIT.COM" || detail::map_dos_path(prog).empty()) return -1;
+    skip_blanks(s, j);
+    const std::string_view file = word(s, j);
+    if (file.empty() || j != s.size() || detail::map_dos_path(file).empty()) return -1;
+    return run_editor(file, note);
+  }
+}
+
+}  // namespace
+
+int shell(std::string_view command_line) {
+  std::string note;
+  const int rc = interpret(command_line, note);
+  const char* what = rc < 0 ? "refused: " : rc == 0 ? "ran: " : "failed: ";
+  detail::log_line("commands.log", what + std::string(command_line) + note);
+  return rc == 0 ? 0 : 1;
+}
+
+bool screen_lost() {
+  const bool lost = g_screen_lost;
+  g_screen_lost = false;
+  return lost;
+}
+
+}  // namespace plat
