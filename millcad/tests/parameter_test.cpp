@@ -159,7 +159,8 @@ TEST_F(ParameterTable, HintBoxShowsAndRestores) {
   cad::draw_parameter_panel();
   const std::string before = plat::testing::row_text(13);
   cad::show_parameter_hint(1, 13);
-  EXPECT_EQ(plat::testing::row_text(13).substr(8, 16), "11.Диаметр фрезы");
+  EXPECT_TRUE(
+      plat::testing::row_text(13).substr(8).starts_with("11.Диаметр фрезы"));
   // Box 144 pixels wide at y 190: the outline's right edge is at x 196.
   EXPECT_EQ(plat::point(196, 200), 2);
   EXPECT_EQ(plat::point(52, 200), 7);
@@ -169,9 +170,12 @@ TEST_F(ParameterTable, HintBoxShowsAndRestores) {
   EXPECT_EQ(plat::point(196, 200), 0);
 
   cad::show_parameter_hint(1, 26);
-  EXPECT_EQ(plat::testing::row_text(26).substr(8, 11), "24.Резерв  ");
+  EXPECT_TRUE(plat::testing::row_text(26).substr(8).starts_with("24.Резерв  "));
+  // Both blanks count: the box is 99 pixels wide.
+  EXPECT_EQ(plat::point(52 + 9 * 11, 26 * 16 - 18), 7);
+  EXPECT_EQ(plat::point(52 + 9 * 11 + 1, 26 * 16 - 18), 0);
   cad::show_parameter_hint(1, 28);  // another row replaces it
-  EXPECT_EQ(plat::testing::row_text(28).substr(8, 13), "G00,01,02,03.");
+  EXPECT_TRUE(plat::testing::row_text(28).substr(8).starts_with("G00,01,02,03."));
   EXPECT_EQ(plat::testing::row_text(26).substr(8, 11), "           ");
   cad::show_parameter_hint(2, 0);
 }

@@ -208,42 +208,48 @@ TEST_F(ProgramWriter, SaveBoxLeavesTheScreenAsItWas) {
 
 // ------------------------------------------------------------ window ------
 
-// The window (rows 22..27 for the file menu's box) takes one key per line
-// still to show, then scrolls on until its first row shows no block or it
-// has moved up by all rows but one; then it closes and restores the screen.
-TEST_F(ProgramWriter, WindowTakesAKeyPerScrollAndRestoresTheScreen) {
-  struct Case {
-    int blocks;  // N2, N4, ... after the designation line
-    int keys;    // keys the window takes before it closes
-  } cases[] = {{8, 3 + 5}, {2, 3}, {5, 5}};
-  for (const auto& c : cases) {
-    std::string text = "%5\r\n";
-    for (int k = 1; k <= c.blocks; ++k)
-      text += "N" + std::to_string(2 * k) + "G01X1\r\n";
-    ASSERT_TRUE(plat::file_write_all(kProgram, text));
-    plat::print_at(24, 10, "under the window");
-    const std::string before = plat::testing::row_text(24);
-    for (int k = 0; k < c.keys; ++k) plat::testing::push_key('x');
-    plat::testing::push_key('z');
+// The window drains pending keys and then waits for the operator; the test
+// looks at it while it waits (the platform gives up the wait when no input
+// is queued).
+std::string window_rows() {
+  plat::testing::set_idle_limit(2000);
+  try {
     cad::view_program(44, 328, 380, 120);
-    EXPECT_EQ(plat::inkey(), "z") << c.blocks;
-    EXPECT_EQ(plat::testing::row_text(24), before);
+  } catch (const plat::testing::InputExhausted&) {
   }
-  plat::testing::push_key('\x1b');  // Esc closes at once
-  plat::testing::push_key('z');
-  cad::view_program(44, 328, 380, 120);
-  EXPECT_EQ(plat::inkey(), "z");
+  plat::testing::set_idle_limit(100000);
+  std::string rows;
+  for (int row = 21; row <= 28; ++row)
+    rows += plat::testing::row_text(row).substr(6, 45) + "|\n";
+  return rows;
+}
+
+std::string padded(std::string s) {
+  s.resize(45, ' ');
+  return s + "|\n";
+}
+
+// Rows 22..27, columns 7..51 for the file menu's window: the first lines of
+// the program, whole lines exactly as they are in the file.
+TEST_F(ProgramWriter, WindowShowsTheFirstLinesOfTheProgram) {
+  std::string text = "%5\r\n";
+  for (int n = 2; n <= 16; n += 2)
+    text += "N" + std::to_string(n) + "G01X1,Y2\r\n";
+  ASSERT_TRUE(plat::file_write_all(kProgram, text));
+  plat::testing::push_key('x');  // pending keys are drained first
+  const std::string rows = window_rows();
+  EXPECT_EQ(rows, padded("") + padded("%5") + padded("N2G01X1,Y2") +
+                      padded("N4G01X1,Y2") + padded("N6G01X1,Y2") +
+                      padded("N8G01X1,Y2") + padded("N10G01X1,Y2") +
+                      padded(""));
 }
 
 TEST_F(ProgramWriter, WindowOfAMissingOrEmptyProgramIsEmpty) {
-  for (bool exists : {false, true}) {
-    if (exists) {
-      ASSERT_TRUE(plat::file_write_all(kProgram, ""));
-    }
-    plat::testing::push_key(' ');
-    cad::view_program(44, 328, 380, 120);
-    EXPECT_FALSE(plat::key_waiting());
-  }
+  std::string blank;
+  for (int row = 21; row <= 28; ++row) blank += padded("");
+  EXPECT_EQ(window_rows(), blank);
+  ASSERT_TRUE(plat::file_write_all(kProgram, ""));
+  EXPECT_EQ(window_rows().substr(0, 47), padded(""));
 }
 
 }  // namespace
