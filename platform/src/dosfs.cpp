@@ -211,8 +211,11 @@ std::string map_dos_path(std::string_view dos_path) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     host += '/';
     host += host_component(host.substr(0, host.size() - 1), parts[i]);
-    // A directory on the way must not lead out of the root.
-    if (i + 1 < parts.size() && host_exists(host) && !resolves_inside_root(host)) return {};
+    // A directory on the way, or the one named, must not lead out of the
+    // root (a link to a program's binary is a file and may).
+    if ((i + 1 < parts.size() || host_is_dir(host)) && host_exists(host) &&
+        !resolves_inside_root(host))
+      return {};
   }
   return host;
 }

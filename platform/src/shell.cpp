@@ -128,8 +128,23 @@ int spawn_and_wait(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A file name the outside editor may be given: letters, digits, '_', '-',
+// '.', separators, the drive and code page 866 letters.  The other
+// characters DOS allows ($ & ( ) ` ' ...) mean something to the shells that
+// some terminal launchers hand their command to, so they are refused here.
+bool plain_file_name(std::string_view dos) {
+  for (char ch : dos) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 128 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      continue;
+    if (std::string_view("_-.\\/:").find(ch) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
 // "<path>\edit.com <file>": the file must map inside the root.
 int run_editor(std::string_view file_dos, std::string& note) {
+  if (!plain_file_name(file_dos)) return -1;
   const std::string host = detail::map_dos_path(file_dos);
   if (host.empty()) return -1;
   const auto slash = host.rfind('/');

@@ -48,15 +48,17 @@ constexpr char32_t unicode_from_cp866(unsigned char b) {
   return b < 0x80 ? char32_t(b) : kCp866High[b - 0x80];
 }
 
-// Decodes one UTF-8 sequence at s[i]; advances i.  Returns U+FFFD on a bad one.
+// Decodes one UTF-8 sequence at s[i]; advances i.  Returns U+FFFD on a bad
+// one, having consumed only its lead byte and the continuation bytes that
+// follow it (the next character is not swallowed).
 constexpr char32_t utf8_next(std::string_view s, std::size_t& i) {
   const unsigned char c = static_cast<unsigned char>(s[i++]);
   if (c < 0x80) return c;
-  int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : -1;
+  int extra = (c >= 0xF8) ? -1 : (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : -1;
   if (extra < 0) return 0xFFFD;
   char32_t cp = c & (0x3F >> extra);
   for (int k = 0; k < extra; ++k) {
-    if (i >= s.size()) return 0xFFFD;
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
     cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
   }
   return cp;

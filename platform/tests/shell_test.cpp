@@ -1,0 +1,159 @@
+// The command interpreter: the DIR listing bytes, "set dircmd", the outside
+// editor (one argument, waited for, screen lost once) and refused lines that
+// start nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "plat/platform.h"
+#include "plat/testing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void spit(const std::string& host, const std::string& bytes) {
+  std::ofstream(host, std::ios::binary) << bytes;
+}
+
+// The outside editor is a script that records its arguments, one a line, in
+// a marker file beside the root.
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = plat::testing::init_headless("shell");
+    marker = root + "-marker";
+    editor = root + "-editor.sh";
+    spit(editor, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + marker +
+                     "'; done\nexit 0\n");
+    fs::permissions(editor, fs::perms::owner_all);
+    ::setenv("CNC_EDITOR", (editor + " --wait").c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("CNC_EDITOR");
+    fs::remove(marker);
+    fs::remove(editor);
+  }
+  std::string root, marker, editor;
+};
+
+TEST_F(Shell, DirListingBytes) {
+  const std::string d = root + "/sklad";
+  spit(d + "/b.txt", "");
+  spit(d + "/A.DAT", "");
+  spit(d + "/c", "");
+  spit(d + "/a-b.txt", "");
+  spit(d + "/Long-Name.text", "");  // not a DOS name: left out
+  spit(d + "/" + plat::from_utf8("ФРЕЗА.ТХТ"), "");  // code page 866 bytes on the host
+  fs::create_directory(d + "/zz");
+  fs::create_directory(d + "/Aa.d");
+  spit(d + "/prome.doc", "old listing that is replaced");
+
+  ASSERT_EQ(plat::shell("DIR /O c:\\sklad\\*.*/B>c:\\sklad\\PROME.DOC"), 0);
+  const std::string expect = std::string("AA.D\r\nZZ\r\n") +  // directories first
+                             "A.DAT\r\nA-B.TXT\r\nB.TXT\r\nC\r\nPROME.DOC\r\n" +
+                             plat::from_utf8("ФРЕЗА.ТХТ\r\n");
+  EXPECT_EQ(slurp(d + "/prome.doc"), expect);
+  EXPECT_FALSE(fs::exists(d + "/PROME.DOC"));  // written in place, lower-case name kept
+  ASSERT_FALSE(plat::testing::command_log().empty());
+  EXPECT_EQ(plat::testing::command_log().back(), "ran: DIR /O c:\\sklad\\*.*/B>c:\\sklad\\PROME.DOC");
+}
+
+TEST_F(Shell, DirListingOfAnotherDirectoryAndCommandForms) {
+  spit(root + "/stanok/p1.cnc", "");
+  const char* forms[] = {
+      "DIR /O c:\\stanok\\*.*/B>c:\\sklad\\list.doc",
+      "  dir   /o   C:\\STANOK\\*.*  /b  >  c:\\sklad\\list.doc  ",
+      "Dir /O c:/stanok/*.*/B>c:\\sklad\\list.doc",
+  };
+  for (const char* f : forms) {
+    spit(root + "/sklad/list.doc", "x");
+    ASSERT_EQ(plat::shell(f), 0) << f;
+    EXPECT_EQ(slurp(root + "/sklad/list.doc"), "P1.CNC\r\n") << f;
+  }
+  // An empty directory gives an empty listing.
+  ASSERT_EQ(plat::shell("DIR /O c:\\kalniro\\saprtok\\*.*/B>c:\\sklad\\list.doc"), 0);
+  EXPECT_EQ(slurp(root + "/sklad/list.doc"), "");
+  // A directory that is missing fails without a listing.
+  EXPECT_NE(plat::shell("DIR /O c:\\nodir\\*.*/B>c:\\sklad\\none.doc"), 0);
+  EXPECT_FALSE(fs::exists(root + "/sklad/none.doc"));
+}
+
+TEST_F(Shell, SetDircmdIsAccepted) {
+  EXPECT_EQ(plat::shell("set dircmd=/O"), 0);
+  EXPECT_EQ(plat::shell("SET DIRCMD = "), 0);
+  EXPECT_EQ(plat::testing::command_log().back(), "ran: SET DIRCMD = ");
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(Shell, OutsideEditorGetsTheHostPathAsOneArgument) {
+  EXPECT_FALSE(plat::screen_lost());
+  ASSERT_EQ(plat::shell("c:\\kalniro\\sapr\\edit.com c:\\kalniro\\saprfrez\\PROGRAM.DAT"), 0);
+  EXPECT_EQ(slurp(marker), "--wait\n" + root + "/kalniro/saprfrez/program.dat\n");
+  EXPECT_TRUE(plat::screen_lost());
+  EXPECT_FALSE(plat::screen_lost());  // once
+  fs::remove(marker);
+  ASSERT_EQ(plat::shell("c:\\stanok\\edit.com c:\\stanok\\p1.cnc"), 0);
+  EXPECT_EQ(slurp(marker), "--wait\n" + root + "/stanok/p1.cnc\n");
+}
+
+TEST_F(Shell, OutsideEditorFailureAndNoEditor) {
+  ::setenv("CNC_EDITOR", "/nonexistent/editor", 1);
+  EXPECT_NE(plat::shell("c:\\kalniro\\sapr\\edit.com c:\\sklad\\a.txt"), 0);
+  EXPECT_EQ(plat::testing::command_log().back().rfind("failed: ", 0), 0u);
+  // Headless without a setting: nothing is started, the line is carried out.
+  ::unsetenv("CNC_EDITOR");
+  EXPECT_EQ(plat::shell("c:\\kalniro\\sapr\\edit.com c:\\sklad\\a.txt"), 0);
+  EXPECT_TRUE(plat::screen_lost());
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(Shell, RefusedLinesStartNothing) {
+  const char* refused[] = {
+      "DIR /O c:\\sklad\\*.*/B>c:\\sklad\\x & rm -rf ~",
+      "DIR /O c:\\sklad\\*.*/B>c:\\sklad\\x;touch y",
+      "DIR /O c:\\sklad\\*.*/B>>c:\\sklad\\x",
+      "DIR /O c:\\sklad\\*.*/B",
+      "DIR c:\\sklad\\*.*/B>c:\\sklad\\x",
+      "DIR /O c:\\..\\*.*/B>c:\\sklad\\x",
+      "DIR /O c:\\sklad\\*.*/B>c:\\..\\x",
+      "edit.com $(rm x)",
+      "edit.com $(rm)",
+      "c:\\kalniro\\sapr\\edit.com `touch`",
+      "c:\\kalniro\\sapr\\edit.com c:\\sklad\\a.txt; touch /tmp/x",
+      "c:\\kalniro\\sapr\\edit.com c:\\sklad\\a.txt c:\\sklad\\b.txt",
+      "c:\\kalniro\\sapr\\edit.com c:\\..\\..\\etc\\passwd",
+      "c:\\kalniro\\sapr\\edit.com /etc/passwd",
+      "c:\\kalniro\\sapr\\edit.com",
+      "c:\\kalniro\\sapr\\notepad.com c:\\sklad\\a.txt",
+      "c:\\..\\edit.com c:\\sklad\\a.txt",
+      "format c:",
+      "rm -rf /",
+      "set path=c:\\",
+      "set dircmd",
+      "cmd /c c:\\kalniro\\sapr\\edit.com c:\\sklad\\a.txt",
+      "",
+  };
+  for (const char* line : refused) {
+    EXPECT_NE(plat::shell(line), 0) << line;
+    EXPECT_EQ(plat::testing::command_log().back(), std::string("refused: ") + line);
+  }
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_FALSE(plat::screen_lost());
+  EXPECT_FALSE(fs::exists(root + "/sklad/x"));
+  EXPECT_FALSE(fs::exists(root + "/x"));
+  EXPECT_FALSE(fs::exists(fs::path(root).parent_path() / "x"));
+}
+
+}  // namespace
