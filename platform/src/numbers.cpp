@@ -84,7 +84,7 @@ void decimal_digits(double ax, int decimals, std::string& int_part, std::string&
   std::string s = expand(24);
   auto tail_ambiguous = [&](const std::string& t) {
     const std::string rest = t.substr(t.size() - 24);
-    return rest.find_first_not_of('0', 1) == std::string::npos ||
+    return (rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos) ||
            (rest[0] == '4' && rest.find_first_not_of('9', 1) == std::string::npos);
   };
   if (tail_ambiguous(s)) s = expand(1100);

@@ -7,11 +7,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "../src/internal.h"
+#include "host_files.h"
 #include "plat/platform.h"
 #include "plat/testing.h"
 
@@ -19,16 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const std::string& host, const std::string& bytes) {
-  std::ofstream(host, std::ios::binary) << bytes;
-}
+using host_files::slurp;
+using host_files::spit;
 
 bool is_link(const std::string& p) {
   struct stat st {};

@@ -5,10 +5,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "host_files.h"
 #include "plat/platform.h"
 #include "plat/testing.h"
 
@@ -16,16 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const std::string& host, const std::string& bytes) {
-  std::ofstream(host, std::ios::binary) << bytes;
-}
+using host_files::slurp;
+using host_files::spit;
 
 // The outside editor is a script that records its arguments, one a line, in
 // a marker file beside the root.
