@@ -54,6 +54,10 @@ std::string number_text(std::int32_t value);
 // sign blank ("12.5", "-3").
 std::string short_text(float value);
 std::string short_text(std::int32_t value);
+// The value rounded to thousandths as the read-out and the program words
+// show it: CLNG(value * 1000) / 1000 worked in double, halves to even
+// (12.0625 -> 12.062), a zero result is +0 (-0.0004 -> 0, never "-0").
+float round_to_thousandth(float value);
 
 // A line being written in the print-to-file form: numbers are followed by one
 // blank, texts are written as they are, a comma separator pads to the next

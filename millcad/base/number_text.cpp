@@ -1,0 +1,107 @@
+// The one text form of numbers in every work file and program word.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cad/base.h"
+
+namespace cad {
+
+namespace {
+
+constexpr int kDigits = 7;  // significant digits kept
+
+// The magnitude of `value` rounded to 7 significant digits, half away from
+// zero on its exact decimal expansion: the digit string without trailing
+// zeros and the power of ten of its first digit.
+void round_digits(float value, std::string& digits, int& exponent) {
+  // A single widened to double is exact, and the C library prints the exact
+  // decimal expansion of a double: 150 digits hold every single completely,
+  // so the digits past the seventh decide the rounding without any rounding
+  // of their own (a tie is a 5 followed only by zeros, and goes up).
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%.150e", std::fabs(static_cast<double>(value)));
+  std::string all;
+  const char* p = buf;
+  for (; *p != 'e' && *p != '\0'; ++p)
+    if (*p >= '0' && *p <= '9') all.push_back(*p);
+  exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+  digits = all.substr(0, kDigits);
+  if (all.size() > kDigits && all[kDigits] >= '5') {
+    int k = kDigits - 1;
+    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9')
+      digits[static_cast<std::size_t>(k--)] = '0';
+    if (k >= 0) {
+      ++digits[static_cast<std::size_t>(k)];
+    } else {  // 9999999.5 -> 1E+07
+      digits = "1";
+      ++exponent;
+    }
+  }
+  const auto last = digits.find_last_not_of('0');
+  digits.erase(last == std::string::npos ? 1 : last + 1);
+}
+
+}  // namespace
+
+std::string number_text(float value) {
+  // No work file can hold an infinity or a non-number: they are written as
+  // the largest single and as 0, which read back as numbers.
+  if (std::isnan(value) || value == 0) return " 0";
+  if (std::isinf(value)) value = std::copysign(FLT_MAX, value);
+  std::string out(1, value < 0 ? '-' : ' ');
+  std::string digits;
+  int first = 0;  // power of ten of the first digit
+  round_digits(value, digits, first);
+  const int n = static_cast<int>(digits.size());
+  const int e = first - n + 1;  // power of ten of the last digit
+  if (std::abs(e) <= 7 && n + e <= 7) {
+    if (e >= 0) {
+      out += digits;
+      out.append(static_cast<std::size_t>(e), '0');
+    } else if (n + e > 0) {
+      out += digits.substr(0, static_cast<std::size_t>(n + e));
+      out += '.';
+      out += digits.substr(static_cast<std::size_t>(n + e));
+    } else {
+      out += '.';
+      out.append(static_cast<std::size_t>(-(n + e)), '0');
+      out += digits;
+    }
+    return out;
+  }
+  out += digits[0];
+  if (n > 1) {
+    out += '.';
+    out += digits.substr(1);
+  }
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "E%c%02d", first < 0 ? '-' : '+', std::abs(first));
+  out += exp;
+  return out;
+}
+
+std::string number_text(std::int32_t value) {
+  const std::int64_t v = value;
+  return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
+}
+
+std::string short_text(float value) { return number_text(value).substr(value < 0 ? 0 : 1); }
+
+std::string short_text(std::int32_t value) {
+  return number_text(value).substr(value < 0 ? 0 : 1);
+}
+
+float round_to_thousandth(float value) {
+  if (!std::isfinite(value)) return value;
+  // CLNG(value * 1000) / 1000 in double, halves to even (12.0625 -> 12.062),
+  // without the 32-bit limit of CLNG (a single that large is whole anyway);
+  // a result of zero is a plain zero, never a negative one.
+  const double r = std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0;
+  if (r == 0) return 0.0f;
+  return static_cast<float>(r);
+}
+
+}  // namespace cad
