@@ -1,0 +1,49 @@
+// millcad's coordinate read-out: X and Y on row 30, Z on row 29.
+//   mode 0  the mouse position, converted to world units and kept unrounded
+//           in cad::mouse; shown rounded to thousandths
+//   mode 1  the current element's X and Y as they are
+//   other   only the text colour is set back
+#include <string>
+
+#include "cad/editor.h"
+#include "plat/platform.h"
+
+namespace cad {
+
+namespace {
+
+void print_value(int colour, int row, int column, const std::string& letter,
+                 float value) {
+  plat::set_color(colour);
+  plat::print_at(row, column, letter);
+  plat::print(plat::format_picture("#####.###", value));
+}
+
+}  // namespace
+
+void show_coordinates(std::int16_t mode) {
+  float x = 0, y = 0;
+  if (mode == 0) {
+    mouse_call(3);
+    // In single precision: the products stay well inside 2^24, so they are
+    // exact, as the integer products would be without their 16-bit limit.
+    const ViewTransform& v = ed.view;
+    mouse.world_x = static_cast<float>(v.width) *
+                    static_cast<float>(mouse.cx - v.origin_x) / 640.0f;
+    mouse.world_y = static_cast<float>(v.height) *
+                    static_cast<float>(v.origin_y - mouse.dx) / 480.0f;
+    x = round_to_thousandth(mouse.world_x);
+    y = round_to_thousandth(mouse.world_y);
+  } else if (mode == 1) {
+    x = ed.el.x;
+    y = ed.el.y;
+  }
+  if (mode == 0 || mode == 1) {
+    print_value(4, 30, 55, ed.axes.letter[0], x);
+    print_value(1, 30, 68, ed.axes.letter[1], y);
+    print_value(5, 29, 68, ed.axes.letter[2], ed.el.z);
+  }
+  plat::set_color(ed.colors.text);
+}
+
+}  // namespace cad
