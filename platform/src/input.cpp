@@ -117,8 +117,9 @@ struct Input {
 };
 
 Input& I() {
-  static Input s;
-  return s;
+  // Never destroyed: the exit handlers still use it.
+  static Input* s = new Input;
+  return *s;
 }
 
 std::int16_t i16(int v) {

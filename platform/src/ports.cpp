@@ -22,8 +22,9 @@ struct Ports {
 };
 
 Ports& P() {
-  static Ports p;
-  return p;
+  // Never destroyed: the exit handlers still use it.
+  static Ports* p = new Ports;
+  return *p;
 }
 
 int port_number(int port) { return port & 0xFFFF; }

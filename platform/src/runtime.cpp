@@ -32,8 +32,9 @@ struct Runtime {
 };
 
 Runtime& R() {
-  static Runtime r;
-  return r;
+  // Never destroyed: the exit handlers still use it.
+  static Runtime* r = new Runtime;
+  return *r;
 }
 
 }  // namespace
@@ -136,7 +137,10 @@ void at_exit() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (session_active()) session_save();
+  if (session_active()) {
+    session_program_ended();
+    session_save();
+  }
   logs_flush();
   Runtime& r = R();
   if (r.mode == Mode::Window && r.window) r.window->close();
@@ -157,7 +161,6 @@ void log_line(std::string_view log, std::string_view line) {
     if (it == r.memory.end())
       it = r.memory.emplace(std::string(log), std::vector<std::string>{}).first;
     it->second.emplace_back(line);
-    return;
   }
   if (r.log_dir.empty()) return;
   auto it = r.files.find(log);

@@ -173,6 +173,8 @@ void session_step();
 bool session_input_pending();
 // Writes the state file (called at exit and before a program start in place).
 void session_save();
+// Notes in the session log that the program ended by itself.
+void session_program_ended();
 // Ends the run: flushes logs, saves the state, exits with `status` (or calls
 // the exit hook, which a test sets to throw).
 [[noreturn]] void finish(int status, std::string_view why);

@@ -71,8 +71,9 @@ struct Session {
 };
 
 Session& S() {
-  static Session s;
-  return s;
+  // Never destroyed: the exit handlers still use it.
+  static Session* s = new Session;
+  return *s;
 }
 
 ExitHook g_exit_hook = nullptr;
@@ -442,7 +443,7 @@ void on_alarm(int) {
 
 void arm_alarm(const Session& s) {
   const std::int64_t left = s.limit_ns - (monotonic_ns() - s.real_start);
-  const std::int64_t secs = left <= 0 ? 1 : left / kNsPerSecond + 10;
+  const std::int64_t secs = left <= 0 ? 1 : left / kNsPerSecond + 2;
   struct sigaction sa{};
   sa.sa_handler = on_alarm;
   sigemptyset(&sa.sa_mask);
@@ -629,6 +630,13 @@ void session_save() {
     std::fclose(f);
     std::rename(tmp.c_str(), (s.dir + "/state").c_str());
   }
+}
+
+void session_program_ended() {
+  Session& s = S();
+  if (!s.active || s.finished) return;
+  slog("the program ended by itself");
+  s.finished = true;
 }
 
 [[noreturn]] void finish(int status, std::string_view why) {

@@ -15,8 +15,8 @@ namespace plat::support {
 namespace {
 
 std::vector<std::string>& temp_dirs() {
-  static std::vector<std::string> dirs;
-  return dirs;
+  static auto* dirs = new std::vector<std::string>;  // used by the exit handler
+  return *dirs;
 }
 
 void remove_temp_dirs() {

@@ -1,0 +1,127 @@
+// Scripted sessions from the outside: the probe program run through
+// run_session, a script going on across a program start in place, the
+// statuses that end a run, and the logs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "plat/session_run.h"
+
+namespace {
+
+namespace ps = plat::support;
+
+const char* kProbe = "plat_session_probe";
+
+// A DOS root where c:\probe\second.exe leads to the probe itself.
+std::string root_with_second() {
+  const std::string root = ps::make_temp_dir();
+  std::filesystem::create_directories(root + "/probe");
+  std::filesystem::create_symlink(ps::bin_path(kProbe), root + "/probe/second.exe");
+  return root;
+}
+
+TEST(SessionRun, ScriptGoesOnAcrossAStartInPlace) {
+  const std::string root = root_with_second();
+  const auto r = ps::run_session(kProbe,
+                                 "wait_text 1 1 \"probe plat_session_probe\"\n"
+                                 "type \"ok\"\n"
+                                 "key \"x\"\n"
+                                 "wait_program second\n"
+                                 "wait_text 1 1 \"probe second\"\n"
+                                 "type \"Привет\"\n"
+                                 "click 33 44\n"
+                                 "sync\n"
+                                 "snap after\n"
+                                 "end\n",
+                                 root);
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log") << ps::read_log(r.dir, "output.log");
+  EXPECT_EQ(ps::read_log(r.dir, "exec.log"), "plat_session_probe c:\\probe\\second.exe\n");
+  EXPECT_EQ(ps::snap_row(r.dir, "after", 1).substr(0, 12), "probe second");
+  EXPECT_EQ(ps::snap_row(r.dir, "after", 5).substr(0, 12), "Привет") << "typed after the start";
+  EXPECT_EQ(ps::snap_row(r.dir, "after", 4).substr(0, 19), "presses 1 at 33 44 ");
+  EXPECT_EQ(ps::snap_grid(r.dir, "after").size(), 2400u);
+  EXPECT_TRUE(std::filesystem::exists(r.dir + "/snaps/after.png"));
+  EXPECT_NE(ps::read_log(r.dir, "session.log").find("resumed in second"), std::string::npos);
+}
+
+TEST(SessionRun, FailedStartReturnsToTheProgram) {
+  const auto r = ps::run_session(kProbe,
+                                 "key \"x\"\n"
+                                 "wait_text 6 1 \"exec failed\"\n"
+                                 "end\n");
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  const std::string log = ps::read_log(r.dir, "exec.log");
+  EXPECT_NE(log.find("plat_session_probe c:\\probe\\second.exe failed"), std::string::npos) << log;
+}
+
+struct StatusCase {
+  const char* name;
+  const char* script;
+  std::vector<std::string> env;
+  int status;
+  const char* reason;  // part of the last line of session.log
+};
+
+class SessionStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(SessionStatus, RunEndsWithItsOwnStatus) {
+  const StatusCase& c = GetParam();
+  const auto r = ps::run_session(kProbe, c.script, {}, {}, 30, c.env);
+  EXPECT_EQ(r.status, c.status) << ps::read_log(r.dir, "session.log");
+  const std::vector<std::string> log = ps::lines(ps::read_log(r.dir, "session.log"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find(c.reason), std::string::npos) << log.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionStatus,
+    ::testing::Values(
+        StatusCase{"End", "sync\nend\nkey \"q\"\n", {}, 0, "end of script"},
+        StatusCase{"UsedUpWhileWaiting", "type \"mno\"\n", {}, 0, "script used up"},
+        StatusCase{"ProgramEndsItself", "key \"q\"\nwait 100000\n", {}, 0, "program ended"},
+        StatusCase{"BadScript", "sync\nkey Nope\n", {}, 2, "line 2: unknown key name"},
+        StatusCase{"WaitTextTimeout", "wait_text 2 1 \"never\" 200\n", {}, 3, "timed out"},
+        StatusCase{"WaitProgramTimeout", "wait_program millcnc 200\n", {}, 3, "timed out"},
+        StatusCase{"BusyPastTheTimeLimit", "key \"b\"\nsync\n", {"CNC_TIME_LIMIT=1"}, 4,
+                   "real-time limit"},
+        StatusCase{"ScriptLeftWhileBusy", "key \"b\"\n", {"CNC_TIME_LIMIT=1"}, 4,
+                   "real-time limit"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionRun, ProgramThatStopsPollingIsStillEndedByTheTimeLimit) {
+  const auto r = ps::run_session(kProbe, "key \"s\"\nsync\n", {}, {}, 30, {"CNC_TIME_LIMIT=1"});
+  EXPECT_EQ(r.status, 4);
+}
+
+TEST(SessionRun, PortsAndClockFromTheScriptAreLoggedWithTheirTime) {
+  const auto r = ps::run_session(kProbe,
+                                 "time 07:15:00\n"
+                                 "port_in 0x379 0x40\n"
+                                 "key \"p\"\n"
+                                 "key \"t\"\n"
+                                 "sync\n"
+                                 "snap s\n");
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  EXPECT_EQ(ps::snap_row(r.dir, "s", 10).substr(0, 7), "port 40");
+  EXPECT_EQ(ps::snap_row(r.dir, "s", 9).substr(0, 13), "time 07:15:00");
+  const std::vector<std::string> ports = ps::lines(ps::read_log(r.dir, "ports.log"));
+  ASSERT_EQ(ports.size(), 2u);
+  EXPECT_TRUE(std::regex_match(ports[0], std::regex(R"(07:15:00\.\d\d\d in 379 40)"))) << ports[0];
+  EXPECT_TRUE(std::regex_match(ports[1], std::regex(R"(07:15:00\.\d\d\d out 378 55)"))) << ports[1];
+}
+
+TEST(SessionRun, LineInputTakesALongTypedLineWithEscapes) {
+  const auto r = ps::run_session(kProbe,
+                                 "key \"l\"\n"
+                                 "type \"say \\\"hi\\\" \\\\ 0123456789 abcdefghij\\n\"\n"
+                                 "sync\n"
+                                 "snap s\n");
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  EXPECT_EQ(ps::snap_row(r.dir, "s", 8).substr(0, 39), "line [say \"hi\" \\ 0123456789 abcdefghij]");
+}
+
+}  // namespace
