@@ -312,7 +312,7 @@ void init_editor() {
   mouse_call(1);
 }
 
-void run_editor() {
+void set_work_file_names() {
   WorkFileNames& f = ed.files;
   f.store_ext = ".sof";
   f.store_dir = "c:\\sklad\\";
@@ -325,7 +325,10 @@ void run_editor() {
   f.program = "c:\\kalniro\\saprfrez\\program.dat";
   f.scratch = "c:\\kalniro\\saprfrez\\vrembuf.dat";
   f.parameters = "c:\\kalniro\\saprfrez\\tekpar.dat";
+}
 
+void run_editor() {
+  set_work_file_names();
   init_editor();
   for (;;) main_loop_pass();
 }

@@ -142,5 +142,8 @@ void circle_menu();
 // Start-up and main loop.
 void init_editor();
 [[noreturn]] void run_editor();
+// millcad's work-file names (WorkFileNames), as run_editor sets them before
+// init_editor.
+void set_work_file_names();
 
 }  // namespace cad
