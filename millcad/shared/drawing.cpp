@@ -1,0 +1,417 @@
+// The drawing file saprbuf.dat and its copy in memory, the drawing buffer:
+// a sequence of numbers read five at a time as records (kind, sub, f2, f3,
+// f4).  Records 1 and 2 are always the two axes; their fifth values carry
+// the origin pixel of the view.
+//
+// The buffer holds at most 6000 values.  The file and the buffer always hold
+// the same records: an element that would not fit is refused before anything
+// is written, and a buffer loaded from a longer file is never written back
+// (that would drop the rest of the file).
+//
+// Also here: the right-click element editor (highlight, describe, delete,
+// make a point the origin), the element description on row 30, and moving
+// the origin, which shifts every stored coordinate of the drawing and of the
+// contour file.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "cad/editor.h"
+#include "plat/platform.h"
+
+namespace cad {
+
+namespace {
+
+constexpr int kAxisRecords = 2;
+
+// A refusal or failure: the message on row 29 until a key is pressed.
+void report(std::string_view text) {
+  show_prompt(text);
+  plat::wait_key();
+}
+
+int free_file_number() {
+  for (int n = 1; n <= 15; ++n)
+    if (!plat::file_is_open(n)) return n;
+  return 0;
+}
+
+std::string record_line(const float* v) {
+  PrintLine line;
+  line.num(v[0]).comma().num(v[1]).comma().num(v[2]).comma().num(v[3]).comma().num(v[4]);
+  return line.end();
+}
+
+// The new drawing: the two axis records carrying the origin pixel and an
+// empty record, as one line of 15 integers.
+void start_new_drawing() {
+  DrawingBuffer& b = ed.drawing;
+  const std::int32_t values[15] = {1, 0, 0, 0, ed.view.origin_x, 1, 1, 0,
+                                   0, ed.view.origin_y, 0, 0, 0, 0, 0};
+  PrintLine line;
+  for (int i = 0; i < 15; ++i) {
+    line.num(values[i]);
+    if (i < 14) line.comma();
+  }
+  plat::file_write_all(ed.files.drawing, line.end());
+  b.v.fill(0.0f);
+  for (int i = 0; i < 15; ++i) b.v[static_cast<std::size_t>(i + 1)] = static_cast<float>(values[i]);
+  b.used = 15;
+  b.partial = 0;
+}
+
+float& value(int index) { return ed.drawing.v[static_cast<std::size_t>(index)]; }
+
+}  // namespace
+
+// ---------------------------------------------------------- the file ------
+
+void load_drawing() {
+  DrawingBuffer& b = ed.drawing;
+  b.used = 0;
+  b.partial = 0;
+  b.v.fill(0.0f);
+  ItemReader reader{std::string()};
+  if (open_reader(ed.files.drawing, reader)) {
+    while (!reader.at_end()) {
+      if (b.used == kDrawingCapacity) {
+        b.partial = 1;
+        break;
+      }
+      ++b.used;
+      value(b.used) = reader.number();
+    }
+  }
+  // Without its two axis records the file is no drawing (missing, or
+  // emptied): it is started anew, as the file menu's new form makes it.
+  if (b.used < 5 * kAxisRecords) start_new_drawing();
+}
+
+bool drawing_has_room(int values) {
+  const DrawingBuffer& b = ed.drawing;
+  if (b.partial != 0) {
+    report("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
+    return false;
+  }
+  if (values < 0 || b.used + values > kDrawingCapacity) {
+    report("Чертеж заполнен (6000 чисел): элемент не записан! Нажмите клавишу"_cp);
+    return false;
+  }
+  return true;
+}
+
+bool append_drawing_records(const float* values, int count) {
+  if (count <= 0 || count % 5 != 0) return false;
+  if (!drawing_has_room(count)) return false;
+  std::string text;
+  for (int i = 0; i < count; i += 5) text += record_line(values + i);
+  const int f = free_file_number();
+  if (f == 0 || plat::file_open(ed.files.drawing, plat::OpenMode::Append, f) != 0) {
+    report("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
+    return false;
+  }
+  plat::file_write(f, text);
+  plat::file_close(f);
+  DrawingBuffer& b = ed.drawing;
+  for (int i = 0; i < count; ++i) {
+    ++b.used;
+    value(b.used) = values[i];
+  }
+  return true;
+}
+
+bool rewrite_drawing_file() {
+  const DrawingBuffer& b = ed.drawing;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(b.used) * 10);
+  for (int i = 1; i <= b.used; ++i) text += PrintLine().num(b.v[static_cast<std::size_t>(i)]).end();
+  if (!plat::file_write_all(ed.files.drawing, text)) {
+    report("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------- description ------
+
+void describe_object(std::int16_t kind, float sub) {
+  const CurrentElement& el = ed.el;
+  const std::string& l1 = ed.axes.letter[0];
+  const std::string& l2 = ed.axes.letter[1];
+  const i16 s = plat::cint(sub);
+  const auto point = [&](float x, float y) {
+    return l1 + short_text(x) + " " + l2 + short_text(y);
+  };
+  std::string text;
+  if (kind == 0) {
+    text = "Toc " + point(el.x, el.y);
+  } else if (kind == 1 && s == 0) {
+    text = "Lgor " + l2 + short_text(el.y);
+  } else if (kind == 1 && s == 1) {
+    text = "Lver " + l1 + short_text(el.x);
+  } else if (kind == 1 && (s == 2 || s == 3)) {
+    text = (s == 2 ? "L2Toc " : "LNakl ") + point(el.x, el.y) + " TG" + short_text(el.r);
+  } else if (kind == 5) {
+    text = "Otrez " + point(el.sub, el.x) + " " + point(el.y, el.r);
+  } else if (kind == 2 || kind == 7) {
+    text = (kind == 2 ? "Okru " : "Duga ") + point(el.x, el.y) + " R" + short_text(el.r);
+  } else {
+    text = "??? " + point(el.x, el.y) + " " + short_text(el.r);
+  }
+  std::string row = "  " + text;
+  if (text.size() < 53) row += std::string(53 - text.size(), ' ');
+  plat::print_at(30, 1, row);
+}
+
+// ------------------------------------------------------------ deleting ----
+
+namespace {
+
+// Removes the picked record (ed.el.record) from the buffer and rewrites the
+// file.  A field-of-points header takes its points with it, an arc its
+// angle record.  False when nothing was removed.
+bool delete_picked_record() {
+  DrawingBuffer& b = ed.drawing;
+  const int number = ed.el.record;
+  if (b.partial != 0) {
+    report("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
+    return false;
+  }
+  int first = 5 * number - 4;
+  if (number <= kAxisRecords || first + 4 > b.used ||
+      plat::cint(value(first)) != ed.el.kind)
+    return false;
+  int n = 5;
+  if (ed.el.kind == 0 && plat::cint(value(first + 1)) == 3) {
+    // The header and the points of its field that follow it.
+    const float count = value(first + 4);
+    int points = 0;
+    for (int p = first + 5; p + 4 <= b.used && points < count; p += 5, ++points)
+      if (plat::cint(value(p)) != 0 || plat::cint(value(p + 1)) != 0 || value(p + 4) != count)
+        break;
+    n += 5 * points;
+  } else if (ed.el.kind == 7 && number - 1 > kAxisRecords &&
+             plat::cint(value(first - 5)) == 6) {
+    first -= 5;
+    n += 5;
+  }
+  for (int i = first; i + n <= b.used; ++i) value(i) = value(i + n);
+  for (int i = b.used - n + 1; i <= b.used; ++i) value(i) = 0.0f;
+  b.used = static_cast<i16>(b.used - n);
+  rewrite_drawing_file();
+  return true;
+}
+
+// The world shift of the last move_origin (the picked point's new place).
+float last_shift_x = 0, last_shift_y = 0;
+
+}  // namespace
+
+// ------------------------------------------------------ element editor ----
+
+void pick_and_edit_element(std::int16_t mode) {
+  probe_under_cursor();
+  if (ed.not_found != 0) return;
+  static constexpr i16 kOrder[] = {0, 3, 5, 1, 2, 6};
+  bool first_search = true;
+  for (const i16 k : kOrder) {
+    i16 kind = k;
+    pick_nearest_object(kind);
+    if (ed.not_found == 0) break;
+    first_search = false;
+  }
+  if (ed.not_found != 0) return;
+
+  // The picked element is kept here: moving the origin redraws the screen,
+  // which passes every record through ed.el.
+  CurrentElement picked = ed.el;
+  picked.sx = view_screen_x(picked.x);
+  picked.sy = view_screen_y(picked.y);
+  picked.sr = view_screen_r(picked.r);
+  ed.el = picked;
+
+  const bool is_point = picked.kind == 0;
+  const bool pick_only = ed.contour.pick_only != 0;
+  int c = 4;
+  if (pick_only && is_point && first_search)
+    c = 0;
+  else if (is_point)
+    show_prompt("Отмена_ESC  Удалить_DEL  Перетащить начало координат_ENTER"_cp);
+  else
+    show_prompt("Отмена_ESC  Удаление_DEL"_cp);
+
+  const int drawing = ed.colors.drawing;
+  bool decided = false;
+  for (;;) {
+    ed.el = picked;
+    const i16 sub = plat::cint(picked.sub);
+    mouse_call(2);
+    switch (picked.kind) {
+      case 0:
+        plat::circle(picked.sx, picked.sy, 2, c == drawing ? 11 : c);
+        break;
+      case 1:
+        if (sub == 0)
+          plat::line(46, picked.sy, 630, picked.sy,
+                     c == drawing && picked.sy == ed.view.origin_y ? 13 : c);
+        else if (sub == 1)
+          plat::line(picked.sx, 20, picked.sx, 446,
+                     c == drawing && picked.sx == ed.view.origin_x ? 13 : c);
+        else
+          draw_sloped_line(picked.x, picked.y, picked.r, c);
+        break;
+      case 2:
+      case 3:
+        plat::circle(picked.sx, picked.sy, picked.sr, c);
+        break;
+      case 5:
+        plat::line(view_screen_x(picked.sub), view_screen_y(picked.x), view_screen_x(picked.y),
+                   view_screen_y(picked.r), c);
+        break;
+      case 7:
+        plat::arc(picked.sx, picked.sy, picked.sr, c, picked.start_angle,
+                  picked.end_angle);
+        break;
+      default:
+        mouse_call(1);
+        return;
+    }
+    mouse_call(1);
+    describe_object(picked.kind, picked.sub);
+    // Select only: the element stays highlighted (a point that was only
+    // drawn over in colour 0 is first put back).
+    if (mode == 1 && c != 0) return;
+    if (decided) {
+      if (c == ed.colors.background) {
+        const bool field = is_point && sub == 3;
+        if (delete_picked_record() && field) reset_program_and_redraw(4);
+      }
+      return;
+    }
+    if (pick_only) {
+      c = drawing;
+      decided = true;
+      continue;
+    }
+    const std::string key = plat::wait_key();
+    const bool del = key.size() == 2 && key[0] == '\0' &&
+                     static_cast<unsigned char>(key[1]) == 83;
+    const bool axis = picked.record <= kAxisRecords;
+    if (del && axis) {
+      report("Оси координат удалить нельзя! Нажмите клавишу"_cp);
+      c = drawing;
+    } else if (del) {
+      c = ed.colors.background;
+    } else if (!is_point) {
+      c = drawing;
+    } else if (key == "\x1b") {
+      c = drawing;
+    } else if (key == "\r") {
+      move_origin(1);
+      picked.x += last_shift_x;
+      picked.y += last_shift_y;
+      c = drawing;
+    } else {
+      continue;
+    }
+    decided = true;
+  }
+}
+
+// ------------------------------------------------------------- origin -----
+
+void move_origin(std::int16_t mode) {
+  last_shift_x = last_shift_y = 0;
+  if (mode != 1) return;
+  show_prompt("Выбирите начало координат на экране!"_cp);
+  if (ed.not_found != 0) return;
+  DrawingBuffer& b = ed.drawing;
+  if (b.partial != 0) {
+    report("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
+    return;
+  }
+  ViewTransform& v = ed.view;
+  const i16 nx = view_screen_x(ed.el.x), ny = view_screen_y(ed.el.y);
+  const i16 old_x = v.origin_x, old_y = v.origin_y;
+
+  std::int16_t marker = 28;
+  draw_element(marker);
+  const int bg = ed.colors.background;
+  mouse_call(2);
+  plat::circle(old_x, old_y, 4, bg);
+  plat::line(46, old_y, 639, old_y, bg);
+  plat::line(old_x, 20, old_x, 446, bg);
+  plat::line(46, ny, 639, ny, 13);
+  plat::line(nx, 20, nx, 446, 13);
+  plat::circle(nx, ny, 4, 13);
+  mouse_call(1);
+  marker = 28;
+  draw_element(marker);
+
+  const float w = static_cast<float>(v.width), h = static_cast<float>(v.height);
+  const float dx = w * static_cast<float>(old_x - nx) / 640.0f;
+  const float dy = h * static_cast<float>(ny - old_y) / 480.0f;
+  last_shift_x = dx;
+  last_shift_y = dy;
+
+  v.origin_x = nx;
+  v.origin_y = ny;
+  if (b.used >= 10) {
+    value(5) = nx;
+    value(10) = ny;
+  }
+  for (int first = 11; first + 4 <= b.used; first += 5) {
+    const i16 kind = plat::cint(value(first));
+    if (kind == 6) continue;
+    if (kind == 5) {
+      value(first + 1) += dx;
+      value(first + 2) += dy;
+      value(first + 3) += dx;
+      value(first + 4) += dy;
+    } else {
+      value(first + 2) += dx;
+      value(first + 3) += dy;
+    }
+  }
+  rewrite_drawing_file();
+
+  // The contour file, through its scratch copy.
+  ItemReader reader{std::string()};
+  if (open_reader(ed.files.contour, reader)) {
+    std::string scratch;
+    for (;;) {
+      float rec[4];
+      bool whole = true;
+      for (float& x : rec) {
+        if (reader.at_end()) {
+          whole = false;
+          break;
+        }
+        x = reader.number();
+      }
+      if (!whole) break;
+      scratch += PrintLine()
+                     .num(static_cast<std::int32_t>(plat::cint(rec[0])))
+                     .comma()
+                     .num(rec[1] + dx)
+                     .comma()
+                     .num(rec[2] + dy)
+                     .comma()
+                     .num(rec[3])
+                     .end();
+    }
+    if (!plat::file_write_all(ed.files.scratch, scratch)) {
+      report("Не удалось записать файл контуров! Нажмите клавишу"_cp);
+    } else {
+      ItemReader back{scratch};
+      std::string contour;
+      while (!back.at_end()) contour += PrintLine().num(back.number()).end();
+      if (!plat::file_write_all(ed.files.contour, contour))
+        report("Не удалось записать файл контуров! Нажмите клавишу"_cp);
+    }
+  }
+  reset_program_and_redraw(2);
+}
+
+}  // namespace cad
