@@ -24,6 +24,10 @@ void wait_no_button();
 // Text fields and typed coordinates.
 void edit_box(std::string& text);
 void enter_point(std::string& text);
+// The field cursor: a bar 8 pixels wide and 2 high on the last pixel line of
+// cell (row, column) and the first of the row below, in `colour` (4 shows
+// it, the background colour removes it).
+void draw_cursor_bar(std::int16_t row, std::int16_t column, std::int16_t colour);
 
 // The Esc text that a cancelled field returns.
 inline const std::string kEscText(1, '\x1b');
