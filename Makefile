@@ -5,7 +5,7 @@
 #   make bench  builds and runs the benchmarks (not part of the tests)
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
-            libbenchmark-dev libsdl2-dev console-data xvfb xdotool
+            libbenchmark-dev libsdl2-dev console-data xvfb xdotool x11-apps
 JOBS     ?= $(shell nproc 2>/dev/null || echo 4)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -161,6 +161,78 @@ bool start_xserver(XServer& x, std::string& error) {
   return true;
 }
 
+bool read_xwd(const std::string& path, XwdImage& img, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  const std::string d = ss.str();
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned>(static_cast<unsigned char>(d[at])) << 24) |
+           (static_cast<unsigned>(static_cast<unsigned char>(d[at + 1])) << 16) |
+           (static_cast<unsigned>(static_cast<unsigned char>(d[at + 2])) << 8) |
+           static_cast<unsigned>(static_cast<unsigned char>(d[at + 3]));
+  };
+  if (d.size() < 100) {
+    error = "too short for an XWD header";
+    return false;
+  }
+  const unsigned header_size = be32(0), version = be32(4), format = be32(8);
+  const unsigned width = be32(16), height = be32(20), byte_order = be32(28);
+  const unsigned bpp = be32(44), bytes_per_line = be32(48), visual = be32(52);
+  const unsigned masks[3] = {be32(56), be32(60), be32(64)};
+  const unsigned ncolors = be32(76);
+  // TrueColor (4), or DirectColor (5) whose channels go through the colour map.
+  if (version != 7 || format != 2 || (visual != 4 && visual != 5) || (bpp != 32 && bpp != 24)) {
+    error = "not a TrueColor or DirectColor ZPixmap XWD dump";
+    return false;
+  }
+  const std::size_t data = static_cast<std::size_t>(header_size) + ncolors * 12ull;
+  if (width == 0 || height == 0 || width > 8192 || height > 8192 ||
+      bytes_per_line < width * (bpp / 8) ||
+      data + static_cast<std::size_t>(bytes_per_line) * height > d.size()) {
+    error = "XWD sizes do not fit the file";
+    return false;
+  }
+  // Colour map entries: pixel (32 bits), red, green, blue (16 bits), flags, pad.
+  std::vector<unsigned> cmap[3];
+  if (visual == 5) {
+    for (int c = 0; c < 3; ++c) cmap[c].resize(ncolors);
+    for (unsigned i = 0; i < ncolors; ++i) {
+      const std::size_t at = header_size + i * 12ull;
+      for (int c = 0; c < 3; ++c)
+        cmap[c][i] = static_cast<unsigned char>(d[at + 4 + 2 * c]);  // high byte
+    }
+  }
+  img.width = static_cast<int>(width);
+  img.height = static_cast<int>(height);
+  img.rgb.assign(static_cast<std::size_t>(width) * height, 0);
+  const unsigned step = bpp / 8;
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < width; ++x) {
+      const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + x * step;
+      unsigned p = 0;
+      for (unsigned k = 0; k < step; ++k) {
+        const unsigned b = static_cast<unsigned char>(d[at + k]);
+        p |= byte_order == 0 ? b << (8 * k) : b << (8 * (step - 1 - k));
+      }
+      unsigned rgb = 0;
+      for (int c = 0; c < 3; ++c) {
+        const unsigned m = masks[c];
+        if (!m) continue;
+        unsigned shift = 0;
+        while (!((m >> shift) & 1u)) ++shift;
+        unsigned v = (p & m) >> shift;
+        const unsigned top = m >> shift;  // e.g. 255
+        if (visual == 5 && v < cmap[c].size()) v = cmap[c][v];
+        else v = top ? v * 255u / top : 0;
+        rgb |= v << (16 - 8 * c);
+      }
+      img.rgb[static_cast<std::size_t>(y) * width + x] = rgb;
+    }
+  }
+  return true;
+}
+
 void stop_xserver(XServer& x) {
   if (x.pid > 0) {
     ::kill(x.pid, SIGTERM);

@@ -33,4 +33,13 @@ int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
 // while it still runs (`kill_after` then kills it first).
 int wait_for(int pid, int timeout_ms, bool kill_after);
 
+// A window dump as `xwd -silent` writes it (TrueColor, 24 or 32 bits per
+// pixel): width, height and 0xRRGGBB per pixel, row-major.  False with
+// `error` set when the file is not such a dump.
+struct XwdImage {
+  int width = 0, height = 0;
+  std::vector<unsigned> rgb;
+};
+bool read_xwd(const std::string& path, XwdImage& img, std::string& error);
+
 }  // namespace plat::support
