@@ -628,7 +628,7 @@ bool open_program(std::string_view dos_path) {
 }
 
 void close_program() {
-  if (ctl.flags.program_open) plat::file_close(kProgramFile);
+  if (plat::file_is_open(kProgramFile)) plat::file_close(kProgramFile);
   ctl.flags.program_open = 0;
 }
 
