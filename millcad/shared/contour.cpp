@@ -70,13 +70,24 @@ int screen_y(float y) {
   return plat::cint(ed.view.origin_y - y / ed.view.height * 480.0f);
 }
 
+// Where the pointer is (mouse function 3).  The position that function 5
+// returns belongs to whichever button the last call's BX named, so it is
+// not used.
+void pointer(int& x, int& y) {
+  mouse_call(3);
+  x = mouse.cx;
+  y = mouse.dx;
+}
+
 // The start click of an entry: false when the entry ends (right button, or
 // a click above the menu bar bottom).  Esc counts as a click where the
 // mouse is.
 bool start_click() {
   i16 result = 0;
   wait_click(result);
-  return result != 2 && mouse.dx >= ed.layout.menu_bottom;
+  int x = 0, y = 0;
+  pointer(x, y);
+  return result != 2 && y >= ed.layout.menu_bottom;
 }
 
 // The radius of an arc being entered: typed, or taken from a known circle
@@ -116,6 +127,7 @@ void enter_drawn_contour() {
     show_prompt("Выбирите следующую точку и характер перемещения (G1,G2,G3)!"_cp);
     wait_no_button();
     i16 buttons = 0;
+    int py = 0;
     for (;;) {
       const std::string k = plat::inkey();
       if (k == "1" || k == "2" || k == "3") {
@@ -123,11 +135,12 @@ void enter_drawn_contour() {
         print_motion_label(motion);
       }
       show_coordinates(0);
+      py = mouse.dx;
       mouse_call(5);
       buttons = mouse.ax;
       if (buttons != 0) break;
     }
-    if (buttons == 2 || mouse.dx < ed.layout.menu_bottom) break;
+    if (buttons == 2 || py < ed.layout.menu_bottom) break;
     i16 kind = 0;
     pick_nearest_object(kind);
     if (ed.not_found != 0) continue;
@@ -214,12 +227,12 @@ void draw_chosen(const std::vector<ContourRecord>& recs, i16 colour) {
 bool choose_point(float& x, float& y) {
   i16 result = 0;
   wait_click(result);
-  if (mouse.dx < ed.layout.menu_bottom || mouse.cx < ed.layout.panel_right ||
-      result == 3)
+  int px = 0, py = 0;
+  pointer(px, py);
+  if (py < ed.layout.menu_bottom || px < ed.layout.panel_right || result == 3)
     return false;
   if (result == 1) {
     show_prompt("Уточните координаты точки переноса!"_cp);
-    const int px = mouse.cx, py = mouse.dx;
     mouse_call(2);
     plat::circle(px, py, 2, ed.colors.drawing);
     mouse_call(1);

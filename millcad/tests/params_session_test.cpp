@@ -1,0 +1,220 @@
+// The parameter panel, the parameter letter keys, the header block and the
+// contours as the operator uses them, driven through scripted sessions of
+// the real editor; the work files are compared byte for byte.  The view is
+// one world unit per pixel with the origin at pixel (320, 240).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry_session.h"
+#include "plat/session_run.h"
+
+namespace {
+
+namespace ps = plat::support;
+using cad::test::EditorJob;
+using cad::test::zones;
+
+// A press held for a while and released: the editor reads the button state
+// (mouse function 5) after the position (function 3), so the button stays
+// down over several of its polls.
+std::string press(int x, int y, const char* button = "left") {
+  const std::string at = std::to_string(x) + " " + std::to_string(y);
+  return "mouse " + at + "\nsync\ndown " + button + "\nwait 100\nup " + button +
+         "\nwait 50\nsync\n";
+}
+std::string click(int x, int y, const char* button = "left") {
+  return press(x, y, button);
+}
+
+// Item `item` of the menu under the title at x: the pointer on the title
+// opens it, item i lies on text row i + 2.
+std::string menu(int x, int item) {
+  const std::string xs = std::to_string(x);
+  return "mouse " + xs + " 10\nsync\n" + press(x, 25 + 16 * item);
+}
+
+const char* const kParams = "kalniro/saprfrez/tekpar.dat";
+const char* const kContours = "kalniro/saprfrez/kontbuf.dat";
+const char* const kProgram = "kalniro/saprfrez/program.dat";
+
+// The parameter table of EditorJob as it is saved again: the machining
+// options lose their leading blank when read back as text items.
+std::vector<std::string> saved_table() {
+  return {"G90", "G17", "G54", "M3",  "S1000", "F200", "T1",  "D1",
+          "W0",  "L5",  "D10", "R2",  "Z-10",  "V2",   "Q20", "P0",
+          "M40", "L640", "Hne", "M20", "R10",  "A5",   "S2",  "R0",
+          "%1",  "2",   "42",  "32",  "32",    "X0"};
+}
+
+std::string lines_of(const std::vector<std::string>& texts) {
+  std::string s;
+  for (const auto& t : texts) s += t + "\r\n";
+  return s;
+}
+
+void expect_ran(const ps::SessionResult& r) {
+  EXPECT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+}
+
+// A panel row is edited in place: text row r spans pixel rows 16 (r - 1)
+// .. 16 r - 1; the field starts empty over the old text, which Del clears.
+std::string panel_row(int row, const std::string& text) {
+  std::string s = press(10, 16 * row - 8);
+  for (int i = 0; i < 7; ++i) s += "key Del\n";
+  return s + "type \"" + text + "\"\nkey Enter\nsync\n";
+}
+
+TEST(ParamsSession, PanelRowsAndLetterKeysAreSavedWholeAndCommasRefused) {
+  EditorJob job;
+  const std::string script =
+      "mouse 10 200\nsync\nsnap hint\n" +          // row 13: P11's hint
+      panel_row(13, "D12") +
+      "mouse 300 300\nsync\nsnap edited\n" +
+      "key \"z\"\nsync\ntype \"5\"\nkey Enter\nsync\n" +  // P13 Z-10 -> Z-105
+      "key \"w\"\nsync\ntype \",5\"\nkey Enter\nsync\nsnap refused\n" +
+      "key Space\nsync\n";
+  const ps::SessionResult r = job.run(script);
+  expect_ran(r);
+  EXPECT_EQ(ps::snap_row(r.dir, "hint", 13).substr(8).rfind("11.Диаметр фрезы", 0), 0u);
+  EXPECT_EQ(ps::snap_row(r.dir, "edited", 13).substr(0, 6), "D12   ");
+  EXPECT_EQ(ps::snap_row(r.dir, "refused", 29).rfind("Запятая в тексте параметра", 0), 0u);
+  auto want = saved_table();
+  want[10] = "D12";
+  want[12] = "Z-105";
+  EXPECT_EQ(job.read(kParams), lines_of(want));
+}
+
+TEST(ParamsSession, PlaneEditAppendsAHeaderBlockAndNumbersGoOn) {
+  EditorJob job;
+  job.write(kProgram, "%1\r\nN2G90G17G54M3S1000F200\r\nN4G01X1Y2\r\n");
+  const std::string script = panel_row(4, "G18") +
+                             "mouse 300 300\nsync\nkey \"k\"\nsync\n" +
+                             "type \"G01X5\"\nkey Enter\nsync\n";
+  const ps::SessionResult r = job.run(script);
+  expect_ran(r);
+  // Block numbers live in memory only: after a start they begin at N0.
+  EXPECT_EQ(job.read(kProgram),
+            "%1\r\nN2G90G17G54M3S1000F200\r\nN4G01X1Y2\r\n"
+            "N0G90G18G54M3S1000F200\r\n"
+            "N2G01X5\r\n");
+  auto want = saved_table();
+  want[1] = "G18";
+  EXPECT_EQ(job.read(kParams), lines_of(want));
+}
+
+// ------------------------------------------------------------ contours ----
+
+// Three points of the drawing: A (-100, -50), B (50, -50), C (150, 50).
+struct ContourJob : EditorJob {
+  ContourJob() {
+    write("kalniro/saprfrez/saprbuf.dat",
+          cad::test::new_drawing() + zones({" 0", " 0", "-100", "-50", " 0"}) +
+              zones({" 0", " 0", " 50", "-50", " 0"}) +
+              zones({" 0", " 0", " 150", " 50", " 0"}));
+  }
+};
+
+// The contour A -> B (line) -> C (counter-clockwise arc of radius 100).
+std::string contour_abc() {
+  return zones({" 0", "-100", "-50", " 0"}) + zones({" 1", " 50", "-50", " 0"}) +
+         zones({" 3", " 150", " 50", " 100"});
+}
+
+const int kContourMenu = 280;
+
+TEST(ParamsSession, DrawingAContourOfALineAndAnArcWritesItsRecords) {
+  ContourJob job;
+  const std::string script = menu(kContourMenu, 0) +  // "Нарисовать"
+                             click(220, 290) +         // start at A
+                             click(370, 290) +         // line to B
+                             "key \"3\"\nsync\n" +      // counter-clockwise
+                             click(470, 190) +         // arc to C
+                             "sync\nkey Enter\nsync\n" +  // radius R100
+                             click(600, 400, "right") + "snap drawn\n";
+  const ps::SessionResult r = job.run(script);
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours), contour_abc());
+  EXPECT_EQ(ps::snap_row(r.dir, "drawn", 28).substr(1, 3), "G03");
+}
+
+TEST(ParamsSession, EndingAContourAfterItsStartWritesNothing) {
+  ContourJob job;
+  const ps::SessionResult r = job.run(menu(kContourMenu, 0) + click(220, 290) +
+                                      click(600, 400, "right"));
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours), "");
+}
+
+TEST(ParamsSession, DraggingMovesEveryRecordByTargetMinusRoundedStart) {
+  ContourJob job;
+  job.write(kContours, contour_abc());
+  const std::string script = menu(kContourMenu, 2) +  // "Перетащить"
+                             click(220, 290) +         // the contour at A
+                             click(300, 260) +         // target (-20, -20)
+                             "sync\nkey Enter\nsync\n";  // as proposed
+  const ps::SessionResult r = job.run(script);
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours),
+            zones({" 0", "-20", "-20", " 0"}) + zones({" 1", " 130", "-20", " 0"}) +
+                zones({" 3", " 230", " 80", " 100"}));
+}
+
+// Numbers of a contour file, item by item.
+std::vector<double> numbers(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<double> v;
+  double d;
+  while (in >> d) v.push_back(d);
+  return v;
+}
+
+TEST(ParamsSession, RotatingTurnsEveryPointAboutTheCentre) {
+  ContourJob job;
+  job.write(kContours, contour_abc());
+  std::string script = menu(kContourMenu, 3) +  // "Повернуть"
+                       click(220, 290) +         // the contour at A
+                       click(320, 240) +         // centre (0, 0)
+                       "sync\nkey Enter\nsync\n" +  // as proposed
+                       "key Backspace\nkey Backspace\ntype \"90\"\nkey Enter\nsync\n";
+  const ps::SessionResult r = job.run(script);
+  expect_ran(r);
+  const std::string text = job.read(kContours);
+  const std::vector<double> want = {0, 50, -100, 0, 1, 50, 50, 0, 3, -50, 150, 100};
+  const std::vector<double> got = numbers(text);
+  ASSERT_EQ(got.size(), want.size()) << text;
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 0.01) << i;
+  // Still one record per line in four zones.
+  EXPECT_EQ(ps::lines(text).size(), 3u);
+  for (const std::string& line : ps::lines(text)) {
+    ASSERT_GE(line.size(), 44u) << line;
+    for (std::size_t zone : {0u, 14u, 28u, 42u})
+      EXPECT_TRUE(line[zone] == ' ' || line[zone] == '-') << line;  // sign column
+    EXPECT_NE(line[43], ' ') << line;  // the radius 100 in the last zone
+  }
+}
+
+TEST(ParamsSession, DeletingAContourKeepsTheOthersAndAFollowingHoleMark) {
+  ContourJob job;
+  const std::string hole = zones({" 0", " 200", "-150", " 0"});
+  job.write(kContours, contour_abc() + hole);
+  const std::string script = menu(kContourMenu, 1) +  // "Удалить"
+                             click(220, 290) + "key Del\nsync\n";
+  const ps::SessionResult r = job.run(script);
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours), hole);
+}
+
+TEST(ParamsSession, DeleteCancelledByAnotherKeyLeavesTheFile) {
+  ContourJob job;
+  job.write(kContours, contour_abc());
+  const ps::SessionResult r =
+      job.run(menu(kContourMenu, 1) + click(220, 290) + "key \"S\"\nsync\n");
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours), contour_abc());
+}
+
+}  // namespace
