@@ -12,14 +12,7 @@ inline void fresh_editor() {
   plat::testing::init_headless("millcad");
   plat::screen_mode();
   ed = EditorState{};
-  WorkFileNames& f = ed.files;
-  f.store_ext = ".sof";
-  f.store_dir = "c:\\sklad\\";
-  f.drawing = "c:\\kalniro\\saprfrez\\saprbuf.dat";
-  f.contour = "c:\\kalniro\\saprfrez\\kontbuf.dat";
-  f.program = "c:\\kalniro\\saprfrez\\program.dat";
-  f.scratch = "c:\\kalniro\\saprfrez\\vrembuf.dat";
-  f.parameters = "c:\\kalniro\\saprfrez\\tekpar.dat";
+  set_work_file_names();
   ed.block.step = 2;
 }
 
