@@ -23,6 +23,8 @@ namespace plat::sdl {
 namespace {
 
 constexpr Uint64 kFrameMs = 16;
+constexpr int kLongIdlePolls = 200;  // about 0.2 s of idling
+constexpr int kLongIdleWaitMs = 4;
 
 // The pointer: 'X' outline (black), '.' body (white), hot spot top left.
 constexpr const char* kArrow[] = {
@@ -39,6 +41,7 @@ struct Window {
   bool shown_pointer = false;
   bool dirty = true;
   Uint64 last_present = 0;
+  int idle_streak = 0;
   std::vector<Uint32> line;
 };
 
@@ -259,6 +262,10 @@ bool needs_present() {
 bool open(std::string_view title) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The picture is scaled here already: the plain window framebuffer (X
+  // shared memory) is cheaper than a GL texture, and a software GL would
+  // add a thread per core.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return false;
@@ -298,17 +305,25 @@ void close() {
 }
 
 void pump(bool idle) {
-  bool any = false;
   SDL_Event e;
-  while (g.win && SDL_PollEvent(&e)) {
-    any = true;
-    handle(e);
+  if (!idle) {
+    g.idle_streak = 0;
+    while (g.win && SDL_PollEvent(&e)) handle(e);
   }
   if (needs_present() && SDL_GetTicks64() - g.last_present >= kFrameMs) {
     present();
     return;
   }
-  if (!any && idle) SDL_Delay(1);
+  if (!idle || !g.win) return;
+  // Nothing new: wait for the next event, a millisecond at most, a few
+  // once the program has been idle a while (each wake-up costs more than
+  // the poll itself).  An event ends the wait at once.
+  if (g.idle_streak < 1000) ++g.idle_streak;
+  if (SDL_WaitEventTimeout(&e, g.idle_streak > kLongIdlePolls ? kLongIdleWaitMs : 1)) {
+    handle(e);
+    while (SDL_PollEvent(&e)) handle(e);
+    g.idle_streak = 0;
+  }
 }
 
 const rt::WindowBackend kBackend = {open, close, pump, present};
