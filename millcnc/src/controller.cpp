@@ -9,11 +9,6 @@ namespace millcnc {
 
 namespace {
 
-void text_at(int row, int col, std::string_view text) {
-  plat::set_color(15);
-  plat::print_at(row, col, text);
-}
-
 // The five output ports: two mode words (92h: 8255 mode 0, ports A and B
 // inputs, port C output), then FFh to three outputs.
 struct PortSetting {
@@ -80,6 +75,26 @@ void print_start_modes() {
   text_at(4, 30, "G1 ");
 }
 
+// The machine stands at (x, y, z) mm of its zero: the program starts again
+// from its first block with a fresh plot.
+void set_machine_zero(float x, float y, float z) {
+  BlockTargets& g = ctl.targets;
+  g.x = x;
+  g.y = y;
+  g.z = z;
+  ctl.counters = {counts_x(x), counts_y(y), counts_z(z)};
+  program_start_modes();
+  ctl.flags.running = 0;
+  ctl.flags.machine_zero = 1;
+  plot_request(100);
+  plot_request(4);
+  ctl.resume = 0;
+  if (ctl.flags.program_open) rewind_program();
+  draw_key_help();
+  show_info(" ");
+  print_start_modes();
+}
+
 // A whole number typed at row 5, column 57 (an empty answer is 0; anything
 // that is not a number is asked for again).
 std::int16_t ask_tool_number() {
@@ -112,25 +127,10 @@ void machine_zero() {
   std::int16_t tool = ask_tool_number();
   if (tool < 0 || tool > 14) tool = 0;
   t.tool = tool;
-  BlockTargets& g = ctl.targets;
-  if (tool == 0) {
-    g.x = g.y = g.z = 0;
-  } else {
-    g.x = t.xo;
-    g.y = t.yo;
-    g.z = t.length[tool] + t.zo;
-  }
-  ctl.counters = {counts_x(g.x), counts_y(g.y), counts_z(g.z)};
-  program_start_modes();
-  ctl.flags.running = 0;
-  ctl.flags.machine_zero = 1;
-  plot_request(100);
-  plot_request(4);
-  ctl.resume = 0;
-  if (ctl.flags.program_open) rewind_program();
-  draw_key_help();
-  show_info(" ");
-  print_start_modes();
+  if (tool == 0)
+    set_machine_zero(0, 0, 0);
+  else
+    set_machine_zero(t.xo, t.yo, t.length[tool] + t.zo);
   show_message("");
 }
 
@@ -163,19 +163,7 @@ void handle_hot_key(char key) {
       plot_request(100);
       return;
     case cnc::kIns:
-      if (ctl.tools.tool != 0) return;
-      ctl.targets.x = ctl.targets.y = ctl.targets.z = 0;
-      ctl.counters = {};
-      program_start_modes();
-      ctl.flags.running = 0;
-      ctl.flags.machine_zero = 1;
-      plot_request(100);
-      plot_request(4);
-      ctl.resume = 0;
-      if (ctl.flags.program_open) rewind_program();
-      draw_key_help();
-      show_info(" ");
-      print_start_modes();
+      if (ctl.tools.tool == 0) set_machine_zero(0, 0, 0);
       return;
     case cnc::kPgDn:
       ctl.feed.override_factor += 0.05f;

@@ -19,11 +19,6 @@ bool fits_counts(float mm, float counts_per_mm) {
   return std::fabs(double(mm) * counts_per_mm) <= 2147483647.0;
 }
 
-void text_at(int row, int col, std::string_view text) {
-  plat::set_color(15);
-  plat::print_at(row, col, text);
-}
-
 std::string num(long v) { return std::to_string(v); }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
@@ -559,18 +554,16 @@ void look_ahead() {
         else if (g == 90 || g == 91) m.look_absolute = g;
         break;
       }
-      case 'X': {
-        const float v = value_of(signed_number(), t.x);
-        ctl.next_has_xy = 1;
-        if (!fits_counts(v, ctl.constants.counts_per_mm_x)) { faulty_block(); return; }
-        t.next_x = v;
-        break;
-      }
+      case 'X':
       case 'Y': {
-        const float v = value_of(signed_number(), t.y);
+        const bool x = c == 'X';
+        const float v = value_of(signed_number(), x ? t.x : t.y);
         ctl.next_has_xy = 1;
-        if (!fits_counts(v, ctl.constants.counts_per_mm_y)) { faulty_block(); return; }
-        t.next_y = v;
+        if (!fits_counts(v, x ? ctl.constants.counts_per_mm_x : ctl.constants.counts_per_mm_y)) {
+          faulty_block();
+          return;
+        }
+        (x ? t.next_x : t.next_y) = v;
         break;
       }
       case 'I': t.next_i = value_of(signed_number(), t.x); break;

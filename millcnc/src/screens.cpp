@@ -14,11 +14,6 @@ constexpr std::string_view kCaptions[8] = {
     "F1_Коман"_cp, "F2_Шагов"_cp, "F3_АВТО"_cp,  "F4_Рисов"_cp,
     "F5_Ввод"_cp,  "F6_Корре"_cp, "F7_000"_cp,   "F8_Выход"_cp};
 
-void text_at(int row, int col, std::string_view text) {
-  plat::set_color(15);
-  plat::print_at(row, col, text);
-}
-
 std::string num(int v) { return std::to_string(v); }
 
 // The pointer arrow at the selected soft key (each put toggles it).
@@ -41,6 +36,11 @@ void message_line(int row, int colour, std::size_t width, std::string_view text)
 }
 
 }  // namespace
+
+void text_at(int row, int col, std::string_view text) {
+  plat::set_color(15);
+  plat::print_at(row, col, text);
+}
 
 void show_override() {
   const std::int16_t percent =

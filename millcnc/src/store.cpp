@@ -13,11 +13,6 @@ constexpr int kFirstRow = 5, kLastRow = 27;  // text rows of the window
 constexpr int kFirstCol = 67, kWidth = 12;   // columns 67..78
 constexpr int kPage = 23;                    // lines listed before a pause
 
-void text_at(int row, int col, std::string_view text) {
-  plat::set_color(15);
-  plat::print_at(row, col, text);
-}
-
 void toggle_row_pointer(std::int16_t index) {
   cnc::put_sprite(590, 16 * index + 70, ctl.arrow);
 }

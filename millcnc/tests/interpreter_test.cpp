@@ -4,20 +4,15 @@
 #include <functional>
 #include <string>
 
-#include "millcnc/controller.h"
-#include "plat/testing.h"
+#include "machine_fixture.h"
 
 using namespace millcnc;
+using millcnc::test_support::cells;
 
 namespace {
 
-class Interpreter : public ::testing::Test {
+class Interpreter : public millcnc::test_support::MachineTest {
  protected:
-  void SetUp() override {
-    plat::testing::init_headless("millcnc");
-    plat::screen_mode();
-    reset_state();
-  }
 
   // Interprets `text` as a block typed on the command line.
   void typed(std::string_view text) {
@@ -45,10 +40,6 @@ class Interpreter : public ::testing::Test {
     return blocks;
   }
 
-  // `n` cells of a row from column `col`, as code page 866 bytes.
-  static std::string cells(int row, int col, int n) {
-    return plat::screen_row(row).substr(std::size_t(col - 1), std::size_t(n));
-  }
   // The message line, trailing blanks removed.
   static std::string message_row() { return plat::rtrim(cells(6, 15, 48)); }
 };
@@ -526,6 +517,16 @@ TEST_F(Interpreter, StoreListingCommandRewritesTheListing) {
   std::string listing;
   ASSERT_TRUE(plat::file_read_all("c:\\sklad\\PROME.DOC", listing));
   EXPECT_EQ(plat::ucase(listing), "PART1.SOF\r\nPART2.SOF\r\nPROME.DOC\r\n");
+}
+
+TEST_F(Interpreter, DwellWaitsOnTheClock) {
+  const double before = plat::timer();
+  typed("E1.5X2");
+  double passed = plat::timer() - before;
+  if (passed < 0) passed += 86400;
+  EXPECT_GE(passed, 1.5);
+  EXPECT_LT(passed, 1.6);
+  EXPECT_FLOAT_EQ(ctl.targets.x, 2);
 }
 
 }  // namespace

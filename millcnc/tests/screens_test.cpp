@@ -6,26 +6,17 @@
 #include <vector>
 
 #include "millcnc/cnc_screen.h"
-#include "millcnc/controller.h"
-#include "plat/testing.h"
+#include "machine_fixture.h"
 
 using namespace millcnc;
+using millcnc::test_support::cells;
 
 namespace {
 
-class Screens : public ::testing::Test {
+class Screens : public millcnc::test_support::MachineTest {
  protected:
-  void SetUp() override {
-    plat::testing::init_headless("millcnc");
-    plat::screen_mode();
-    reset_state();
-    init_controller();
-  }
   static std::vector<std::uint8_t> pixels() {
     return {plat::framebuffer(), plat::framebuffer() + plat::kScreenW * plat::kScreenH};
-  }
-  static std::string cells(int row, int col, int n) {
-    return plat::screen_row(row).substr(std::size_t(col - 1), std::size_t(n));
   }
 };
 

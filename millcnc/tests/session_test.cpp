@@ -162,6 +162,13 @@ TEST_F(MachineSession, HelpTextIsListed) {
   EXPECT_EQ(cells(g, 27, 67, 12), cp("G2 ДУГА ЧС  "_cp));
 }
 
+TEST_F(MachineSession, M99EndsTheProgram) {
+  write_file(root + "/kalniro/saprfrez/program.dat", "X1\r\nM99\r\nX2\r\n");
+  const auto r = run("sync\nkey F3\nkey Enter\nsync\nsnap after\nend\n");
+  EXPECT_EQ(ps::snap_grid(r.dir, "after"), "");  // the script never got there
+  EXPECT_EQ(ps::read_log(r.dir, "exec.log"), "");
+}
+
 TEST_F(MachineSession, F8StartsTheEditorInPlace) {
   const auto r = ps::run_session("millcnc", "sync\nkey F8\nkey Enter\nsync\nend\n", root);
   const std::string exec = ps::read_log(r.dir, "exec.log");

@@ -7,25 +7,16 @@
 #include <sstream>
 
 #include "millcnc/cnc_screen.h"
-#include "millcnc/controller.h"
-#include "plat/testing.h"
+#include "machine_fixture.h"
 
 using namespace millcnc;
+using millcnc::test_support::cells;
 namespace pt = plat::testing;
 
 namespace {
 
-class Store : public ::testing::Test {
+class Store : public millcnc::test_support::MachineTest {
  protected:
-  void SetUp() override {
-    pt::init_headless("millcnc");
-    plat::screen_mode();
-    reset_state();
-    init_controller();
-  }
-  static std::string cells(int row, int col, int n) {
-    return plat::screen_row(row).substr(std::size_t(col - 1), std::size_t(n));
-  }
   static void listing(int names) {
     std::string text;
     for (int i = 1; i <= names; ++i) {

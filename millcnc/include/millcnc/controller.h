@@ -39,6 +39,8 @@ void draw_status_frame();
 // returns the selected item.
 std::int16_t poll_softkeys();
 void draw_key_help();
+// Text at (row, column) in the text colour 15.
+void text_at(int row, int col, std::string_view text);
 void show_info(std::string_view text);     // row 5, colour 9
 void show_message(std::string_view text);  // row 6, colour 14
 // The G90/G91 and motion-code read-outs on row 4.
