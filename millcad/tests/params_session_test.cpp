@@ -4,19 +4,51 @@
 // one world unit per pixel with the origin at pixel (320, 240).
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "geometry_session.h"
 #include "plat/session_run.h"
 
 namespace {
 
 namespace ps = plat::support;
-using cad::test::EditorJob;
-using cad::test::zones;
+
+// A DOS root with a parameter file whose view width (P18) is 640 and a
+// drawing of the two axis records with the origin at pixel (320, 240).
+struct EditorJob {
+  std::string root = ps::make_temp_dir();
+
+  EditorJob() {
+    std::filesystem::create_directories(root + "/kalniro/saprfrez");
+    std::string params;
+    for (const char* p :
+         {"G90", "G17", "G54", "M3",  "S1000", "F200", "T1",  "D1",
+          "W0",  "L5",  "D10", "R2",  "Z-10",  "V2",   "Q20", "P0",
+          "M40", "L640", "Hne", "M20", "R10",  "A5",   "S2",  "R0",
+          "%1",  " 2",  " 42", " 32", " 32",   "X0"})
+      params += std::string(p) + "\r\n";
+    write("kalniro/saprfrez/tekpar.dat", params);
+    drawing("");
+  }
+  // The axis records and then `points`, one value per line.
+  void drawing(const std::string& points) const {
+    write("kalniro/saprfrez/saprbuf.dat",
+          " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 320 \r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 240 \r\n" +
+              points);
+  }
+  void write(const std::string& path, const std::string& bytes) const {
+    std::ofstream(root + "/" + path, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& path) const {
+    return ps::read_file(root + "/" + path);
+  }
+  ps::SessionResult run(const std::string& script) const {
+    return ps::run_session("millcad", "sync\n" + script + "sync\nend\n", root);
+  }
+};
 
 // A press held for a while and released: the editor reads the button state
 // (mouse function 5) after the position (function 3), so the button stays
@@ -111,18 +143,17 @@ TEST(ParamsSession, PlaneEditAppendsAHeaderBlockAndNumbersGoOn) {
 // Three points of the drawing: A (-100, -50), B (50, -50), C (150, 50).
 struct ContourJob : EditorJob {
   ContourJob() {
-    write("kalniro/saprfrez/saprbuf.dat",
-          cad::test::new_drawing() + zones({" 0", " 0", "-100", "-50", " 0"}) +
-              zones({" 0", " 0", " 50", "-50", " 0"}) +
-              zones({" 0", " 0", " 150", " 50", " 0"}));
+    drawing(" 0  0 -100 -50  0\r\n 0  0  50 -50  0\r\n 0  0  150  50  0\r\n");
   }
 };
 
+// Contour records as the contour file holds them: four 14-column zones.
+const char* const kStartA = " 0            -100          -50            0 \r\n";
+const char* const kLineB = " 1             50           -50            0 \r\n";
+const char* const kArcC = " 3             150           50            100 \r\n";
+
 // The contour A -> B (line) -> C (counter-clockwise arc of radius 100).
-std::string contour_abc() {
-  return zones({" 0", "-100", "-50", " 0"}) + zones({" 1", " 50", "-50", " 0"}) +
-         zones({" 3", " 150", " 50", " 100"});
-}
+std::string contour_abc() { return std::string(kStartA) + kLineB + kArcC; }
 
 const int kContourMenu = 280;
 
@@ -159,8 +190,9 @@ TEST(ParamsSession, DraggingMovesEveryRecordByTargetMinusRoundedStart) {
   const ps::SessionResult r = job.run(script);
   expect_ran(r);
   EXPECT_EQ(job.read(kContours),
-            zones({" 0", "-20", "-20", " 0"}) + zones({" 1", " 130", "-20", " 0"}) +
-                zones({" 3", " 230", " 80", " 100"}));
+            " 0            -20           -20            0 \r\n"
+            " 1             130          -20            0 \r\n"
+            " 3             230           80            100 \r\n");
 }
 
 // Numbers of a contour file, item by item.
@@ -199,7 +231,7 @@ TEST(ParamsSession, RotatingTurnsEveryPointAboutTheCentre) {
 
 TEST(ParamsSession, DeletingAContourKeepsTheOthersAndAFollowingHoleMark) {
   ContourJob job;
-  const std::string hole = zones({" 0", " 200", "-150", " 0"});
+  const std::string hole = " 0             200          -150           0 \r\n";
   job.write(kContours, contour_abc() + hole);
   const std::string script = menu(kContourMenu, 1) +  // "Удалить"
                              click(220, 290) + "key Del\nsync\n";
