@@ -20,6 +20,24 @@ void wait_no_button() {
   } while (mouse.ax != 0);
 }
 
+bool open_framed_box(int x1, int y1, int x2, int y2) {
+  const bool saved = plat::get_image(x1, y1, x2, y2, screen_image);
+  plat::box(x1, y1, x2, y2, 2);
+  plat::line(x1, y1, x2, y1, 7);
+  plat::line(x1, y1, x1, y2, 7);
+  plat::fill_box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, ed.colors.background);
+  return saved;
+}
+
+void close_framed_box(int x1, int y1, int x2, int y2, bool saved) {
+  // The box area is cleared to attribute 0 first, so the exclusive-or put
+  // brings back exactly what was under it.
+  mouse_call(2);
+  plat::fill_box(x1, y1, x2, y2, ed.colors.background);
+  if (saved) plat::put_image_xor(x1, y1, screen_image);
+  mouse_call(1);
+}
+
 namespace {
 
 // The text of item `index`, or nothing for an index outside the list (the
@@ -51,12 +69,7 @@ void popup_menu(std::int16_t& x, std::int16_t& y, std::int16_t& w,
   const int x2 = x + w, y2 = y + h;
 
   mouse_call(2);
-  const bool saved = plat::get_image(x, y, x2, y2, screen_image);
-
-  plat::box(x, y, x2, y2, 2);
-  plat::line(x, y, x2, y, 7);
-  plat::line(x, y, x, y2, 7);
-  plat::fill_box(x + 1, y + 1, x2 - 1, y2 - 1, ed.colors.background);
+  const bool saved = open_framed_box(x, y, x2, y2);
 
   const std::int16_t first_row = static_cast<std::int16_t>(y / 15 + 1);
   const std::int16_t column = static_cast<std::int16_t>(x / 8 + 2);
@@ -104,12 +117,7 @@ void popup_menu(std::int16_t& x, std::int16_t& y, std::int16_t& w,
     if (mouse.ax == 1) break;
   }
 
-  // The box area is cleared to attribute 0 first, so the exclusive-or put
-  // brings back exactly what was under it.
-  mouse_call(2);
-  plat::fill_box(x, y, x2, y2, ed.colors.background);
-  if (saved) plat::put_image_xor(x, y, screen_image);
-  mouse_call(1);
+  close_framed_box(x, y, x2, y2, saved);
   count = result;
 }
 

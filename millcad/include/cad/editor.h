@@ -20,6 +20,15 @@ void show_status(std::string_view text);
 void wait_click(std::int16_t& result);
 // Waits until no mouse button is down (mouse function 5 until it reports 0).
 void wait_no_button();
+// A framed box of the editors (menus, edit box, windows): the screen under
+// (x1, y1)-(x2, y2) saved into screen_image, a dark outline with light top
+// and left edges, the inside cleared to the background.  False when the
+// screen could not be saved (the box then crosses the screen edge).  The
+// caller hides the pointer first.
+bool open_framed_box(int x1, int y1, int x2, int y2);
+// Clears the box and puts back what was under it (when `saved`), with the
+// pointer hidden meanwhile.
+void close_framed_box(int x1, int y1, int x2, int y2, bool saved);
 
 // Text fields and typed coordinates.
 void edit_box(std::string& text);
