@@ -230,4 +230,13 @@ TEST(EditorSession, FreeBlockHoldsAWholeBlockAsTyped) {
   EXPECT_EQ(s.program_file(), "N0" + typed + "\r\n");
 }
 
+TEST(EditorSession, FreeBlockTakesNoMoreThanTheFieldShows) {
+  // Keys beyond the field's last cell are not taken, and none pushes a
+  // typed character out: the block is the first 59 characters typed.
+  const std::string typed(59, '1');
+  const Session s =
+      run("sync\ntype \"k\"\nsync\ntype \"" + typed + "2345\"\nkey Enter\nsync\n");
+  EXPECT_EQ(s.program_file(), "N0" + typed + "\r\n");
+}
+
 }  // namespace
