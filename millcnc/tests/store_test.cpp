@@ -2,7 +2,6 @@
 // program; the help text that M66 lists.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -149,9 +148,7 @@ TEST_F(Store, HelpLineOpensAStoreProgram) {
 // The help text as it is installed: code page 866 lines ended by CR LF,
 // each within the 12 columns of the window.
 TEST(HelpText, LinesFitTheWindow) {
-  const char* src = std::getenv("CNC_SOURCE_DIR");
-  ASSERT_NE(src, nullptr);
-  std::ifstream in(std::string(src) + "/millcnc/data/helpfrz.dat", std::ios::binary);
+  std::ifstream in(MILLCNC_DATA_DIR "/helpfrz.dat", std::ios::binary);
   ASSERT_TRUE(in);
   std::stringstream ss;
   ss << in.rdbuf();
