@@ -55,7 +55,7 @@ void reset_program_and_redraw(std::int16_t mode) {
   mouse_call(2);
   draw_main_frame();
   draw_parameter_panel();
-  // Added with the view: redraw_drawing(mode);   (the same mode)
+  redraw_drawing(mode);
   redraw_contour();
   mouse_call(1);
 }

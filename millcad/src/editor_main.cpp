@@ -36,9 +36,9 @@ struct MenuTitle {
 // place of nullptr); a title whose menu is not built yet opens nothing.
 constexpr MenuTitle kMenuBar[] = {
     {1, 36, nullptr},     // "файл"      file_menu
-    {60, 100, nullptr},   // "точка"     point_menu
-    {132, 177, nullptr},  // "линия"     line_menu
-    {196, 233, nullptr},  // "круг"      circle_menu
+    {60, 100, point_menu},    // "точка"
+    {132, 177, line_menu},    // "линия"
+    {196, 233, circle_menu},  // "круг"
     {260, 300, contour_menu},  // "контур"
     {325, 378, nullptr},  // "сверли"    drilling_menu
     {396, 470, nullptr},  // "обработка" machining_menu
@@ -188,6 +188,18 @@ void free_block() {
   ed.block.n += ed.block.step;
 }
 
+// Space: the tool marker shown for a moment with a cutter diameter of 10.
+void marker_preview() {
+  const float diameter = ed.num.cutter_diameter;
+  std::int16_t rebuild = 23;
+  ed.num.cutter_diameter = 10;
+  draw_element(rebuild);
+  busy_delay(100);
+  ed.num.cutter_diameter = diameter;
+  rebuild = 23;
+  draw_element(rebuild);
+}
+
 void hot_key(const Key& key) {
   if (key.extended) {
     pan(key.code);
@@ -207,9 +219,7 @@ void hot_key(const Key& key) {
       // "r" "z" "v" "q" "p").
       if (parameter_letter_key(std::string(1, static_cast<char>(key.code))))
         break;
-      // Added with the tool marker: Space, the marker preview (cutter
-      // diameter 10, draw_element 23, busy_delay 100, diameter restored,
-      // draw_element 23).
+      if (key.code == ' ') marker_preview();
       break;
   }
 }
@@ -220,9 +230,12 @@ void drawing_area_click() {
   mouse_call(5);
   const i16 buttons = mouse.ax;
   if (buttons == 2) {
-    // Added with element picking: pending keys discarded (read until the
-    // buffer is empty), pointer off, ed.contour.pick_only = 0,
-    // pick_and_edit_element(0), pointer on.
+    while (!plat::inkey().empty()) {
+    }
+    mouse_call(2);
+    ed.contour.pick_only = 0;
+    pick_and_edit_element(0);
+    mouse_call(1);
   } else if (buttons == 1) {
     wait_no_button();
     const double now = plat::timer();
@@ -234,8 +247,13 @@ void drawing_area_click() {
       // nothing, and the next click begins a new pair.
       loop.clicks = 0;
       if (seconds_between(loop.first_click, now) < 0.5) {
-        // Added with the tool marker: pointer off, ed.el.x/y = the mouse
-        // world position, ed.el.kind = 0, draw_element(24), pointer on.
+        mouse_call(2);
+        ed.el.x = mouse.world_x;
+        ed.el.y = mouse.world_y;
+        ed.el.kind = 0;
+        std::int16_t move = 24;
+        draw_element(move);
+        mouse_call(1);
       }
     }
   }
@@ -302,10 +320,10 @@ void init_editor() {
   // Work files and the whole screen, in this order; each is added here when
   // it is built:
   parameter_table(0);  // parameters, axis letters, view width
-  //   load_drawing();
+  load_drawing();
   draw_main_frame();
   draw_parameter_panel();
-  //   redraw_drawing(2);
+  redraw_drawing(2);
   redraw_contour();
 
   show_prompt("Вибирите нужную опцию меню!"_cp);

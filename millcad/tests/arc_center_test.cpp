@@ -15,6 +15,8 @@ struct CentreCase {
   float cx, cy, r_after;
 };
 
+void PrintTo(const CentreCase& c, std::ostream* os) { *os << c.what; }
+
 class ArcCentre : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(ArcCentre, GivesTheCentre) {
