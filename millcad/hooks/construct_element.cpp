@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/editor.h"
@@ -148,6 +149,31 @@ void set_current(i16 kind, float sub, float x, float y, float r) {
   ed.el.r = r;
 }
 
+// The one record of a finished element: it becomes the current element,
+// is stored and described.
+Built finish(i16 kind, float method, float x, float y, float r) {
+  set_current(kind, method, x, y, r);
+  return store(kind, method, {static_cast<float>(kind), method, x, y, r}) ? Built::Element
+                                                                          : Built::End;
+}
+
+// Picks the point under the last click and marks it as selected.
+bool pick_point(Point& p) {
+  if (!pick(0)) return false;
+  p = {ed.el.x, ed.el.y};
+  mark(p, 4);
+  return true;
+}
+
+// A sloped line through a selected point, whose mark goes back to the point
+// colour.
+void show_sloped_line(Point p, float slope) {
+  mouse_call(2);
+  draw_sloped_line(p.x, p.y, slope, ed.colors.drawing);
+  mouse_call(1);
+  mark(p, 11);
+}
+
 Built absolute_point(float method) {
   mouse_call(2);
   plat::circle(click_x, click_y, 2, ed.colors.drawing);
@@ -158,8 +184,7 @@ Built absolute_point(float method) {
   plat::circle(click_x, click_y, 2, ed.colors.background);
   mouse_call(1);
   mark(p, 11);
-  set_current(0, method, p.x, p.y, ed.el.r);
-  return store(0, method, {0, method, p.x, p.y, ed.el.r}) ? Built::Element : Built::End;
+  return finish(0, method, p.x, p.y, ed.el.r);
 }
 
 Built line_line_point(float method) {
@@ -181,8 +206,7 @@ Built line_line_point(float method) {
   Point p;
   if (!intersect(a, b, p)) return Built::End;
   mark(p, 11);
-  set_current(0, method, p.x, p.y, ed.el.r);
-  return store(0, method, {0, method, p.x, p.y, ed.el.r}) ? Built::Element : Built::End;
+  return finish(0, method, p.x, p.y, ed.el.r);
 }
 
 Built line_circle_point(float method) {
@@ -220,8 +244,7 @@ Built line_circle_point(float method) {
   const Point p = d1 < d2 ? p1 : p2;
   if (!finite(p.x) || !finite(p.y)) return Built::End;
   mark(p, 11);
-  set_current(0, method, p.x, p.y, ed.el.r);
-  return store(0, method, {0, method, p.x, p.y, ed.el.r}) ? Built::Element : Built::End;
+  return finish(0, method, p.x, p.y, ed.el.r);
 }
 
 Built field_of_points() {
@@ -299,14 +322,12 @@ Built axis_line(float method, bool horizontal) {
     plat::line(x, 20, x, 446, colour);
   }
   mouse_call(1);
-  set_current(1, method, at, at, 0);
-  return store(1, method, {1, method, at, at, 0}) ? Built::Element : Built::End;
+  return finish(1, method, at, at, 0);
 }
 
 Built two_point_line(float method) {
-  if (!pick(0)) return Built::End;
-  const Point p1{ed.el.x, ed.el.y};
-  mark(p1, 4);
+  Point p1;
+  if (!pick_point(p1)) return Built::End;
   show_prompt("Выбирите вторую точку прямой! "_cp);
   if (!next_click() || !pick(0)) {
     mark(p1, 11);
@@ -318,29 +339,20 @@ Built two_point_line(float method) {
     return Built::End;
   }
   const float slope = (p2.y - p1.y) / (p2.x - p1.x);
-  mouse_call(2);
-  draw_sloped_line(p1.x, p1.y, slope, ed.colors.drawing);
-  mouse_call(1);
-  mark(p1, 11);
-  set_current(1, method, p2.x, p2.y, slope);
-  return store(1, method, {1, method, p2.x, p2.y, slope}) ? Built::Element : Built::End;
+  show_sloped_line(p1, slope);
+  return finish(1, method, p2.x, p2.y, slope);
 }
 
 Built angled_line(float method) {
-  if (!pick(0)) return Built::End;
-  const Point p{ed.el.x, ed.el.y};
-  mark(p, 4);
+  Point p;
+  if (!pick_point(p)) return Built::End;
   show_prompt("Задайте угол наклона к горизонтальной оси!"_cp);
   std::string text = "T 45.000";
   enter_point(text);
   const float angle = ed.el.x;  // degrees
   const float slope = -std::tan(angle * 3.14159f / 180.0f);
-  mouse_call(2);
-  draw_sloped_line(p.x, p.y, slope, ed.colors.drawing);
-  mouse_call(1);
-  mark(p, 11);
-  set_current(1, method, p.x, p.y, slope);
-  return store(1, method, {1, method, p.x, p.y, slope}) ? Built::Element : Built::End;
+  show_sloped_line(p, slope);
+  return finish(1, method, p.x, p.y, slope);
 }
 
 // The circle and its centre mark.
@@ -350,22 +362,19 @@ void show_circle(Point centre, float r) {
 }
 
 Built centre_radius_circle(float method) {
-  if (!pick(0)) return Built::End;
-  const Point c{ed.el.x, ed.el.y};
-  mark(c, 4);
+  Point c;
+  if (!pick_point(c)) return Built::End;
   show_prompt("Задайте нужный радиус окружности!"_cp);
   std::string text = "R 100";
   enter_point(text);
   const float r = ed.el.x;
   show_circle(c, r);
-  set_current(2, method, c.x, c.y, r);
-  return store(2, method, {2, method, c.x, c.y, r}) ? Built::Element : Built::End;
+  return finish(2, method, c.x, c.y, r);
 }
 
 Built centre_point_circle(float method) {
-  if (!pick(0)) return Built::End;
-  const Point c{ed.el.x, ed.el.y};
-  mark(c, 4);
+  Point c;
+  if (!pick_point(c)) return Built::End;
   show_prompt("Выбирите точку, которая должна находиться на окружности!"_cp);
   if (!next_click() || !pick(0)) {
     mark(c, 11);
@@ -374,21 +383,18 @@ Built centre_point_circle(float method) {
   const float dx = ed.el.x - c.x, dy = ed.el.y - c.y;
   const float r = std::sqrt(dx * dx + dy * dy);
   show_circle(c, r);
-  set_current(2, method, c.x, c.y, r);
-  return store(2, method, {2, method, c.x, c.y, r}) ? Built::Element : Built::End;
+  return finish(2, method, c.x, c.y, r);
 }
 
 Built two_point_circle(float method) {
   show_prompt("Выбирите вторую точку, которая должна находиться на окружности! "_cp);
-  if (!pick(0)) return Built::End;
-  const Point p1{ed.el.x, ed.el.y};
-  mark(p1, 4);
-  if (!next_click() || !pick(0)) {
+  Point p1;
+  if (!pick_point(p1)) return Built::End;
+  Point p2;
+  if (!next_click() || !pick_point(p2)) {
     mark(p1, 11);
     return Built::End;
   }
-  const Point p2{ed.el.x, ed.el.y};
-  mark(p2, 4);
   show_prompt("Задайте радиус окружности!"_cp);
   std::string text = "R 100";
   enter_point(text);
@@ -450,26 +456,22 @@ bool circle_centre(Point p1, Point p2, Point p3, Point& c) {
 
 Built three_point_circle(float method) {
   show_prompt("Левой кнопкой выбирите вторую точку на окружности!"_cp);
-  if (!pick(0)) return Built::End;
-  const Point p1{ed.el.x, ed.el.y};
-  mark(p1, 4);
+  Point p1;
+  if (!pick_point(p1)) return Built::End;
   if (!next_click()) {
     mark(p1, 11);
     return Built::End;
   }
   show_prompt("Левой кнопкой выбирите третью точку на окружности! "_cp);
-  if (!pick(0)) {
+  Point p2, p3;
+  if (!pick_point(p2)) {
     mark(p1, 11);
     return Built::End;
   }
-  const Point p2{ed.el.x, ed.el.y};
-  mark(p2, 4);
-  if (!next_click() || !pick(0)) {
+  if (!next_click() || !pick_point(p3)) {
     mark_all({p1, p2}, 11);
     return Built::End;
   }
-  const Point p3{ed.el.x, ed.el.y};
-  mark(p3, 4);
   Point c;
   if (!circle_centre(p1, p2, p3, c)) {
     mark_all({p1, p2, p3}, 11);
@@ -478,8 +480,7 @@ Built three_point_circle(float method) {
   const float r = std::sqrt((p3.x - c.x) * (p3.x - c.x) + (p3.y - c.y) * (p3.y - c.y));
   mark_all({p1, p2, p3}, 11);
   show_circle(c, r);
-  set_current(2, method, c.x, c.y, r);
-  return store(2, method, {2, method, c.x, c.y, r}) ? Built::Element : Built::End;
+  return finish(2, method, c.x, c.y, r);
 }
 
 Built build(i16 kind, i16 method) {
