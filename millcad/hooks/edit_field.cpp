@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cad/editor.h"
 #include "plat/platform.h"
@@ -52,8 +53,12 @@ void edit_field(std::int16_t& column, std::int16_t& row, std::int16_t& width,
   mouse_call(2);
   int pos = 0;
   if (!text.empty()) {
-    plat::locate(row, column);
-    plat::print(text);
+    // Printed on the field's row only (a long text stops at the grid edge).
+    if (on_grid(row, column)) {
+      plat::locate(row, column);
+      plat::print(std::string_view(text).substr(
+          0, static_cast<std::size_t>(plat::kCols + 1 - column)));
+    }
     // The cursor goes after the text proper: a text padded with blanks to
     // leave room for typing ("N12" and its blanks) is typed on after "N12".
     const auto end = text.find_last_not_of(' ');

@@ -109,6 +109,13 @@ TEST_F(Fields, AFullFieldTakesNoMoreCharacters) {
   EXPECT_EQ(edit("ABCD", 3, {"Del", "Left", "x", "Enter"}), "ABxC");
 }
 
+TEST_F(Fields, ALongTextStaysOnItsRow) {
+  const std::string row6 = plat::screen_row(6);
+  EXPECT_EQ(edit(std::string(30, 'q'), 6, {"Enter"}, 70, 5), std::string(7, 'q'));
+  EXPECT_EQ(cells(5, 70, 11), std::string(11, 'q'));
+  EXPECT_EQ(plat::screen_row(6), row6);
+}
+
 TEST_F(Fields, EscCancelsAndLeavesWhatWasTyped) {
   EXPECT_EQ(edit("G90", 6, {"1", "Esc"}), kEscText);
   EXPECT_EQ(cells(5, 10, 4), "G901");
