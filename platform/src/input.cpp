@@ -361,7 +361,9 @@ void mouse_driver(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx,
       if (s.hide < 32767) ++s.hide;
       break;
     case 3: {
-      rt::poll(s.buttons ? rt::PollKind::Busy : rt::PollKind::Waiting);
+      // A button held is a state, not new input: whether the program is
+      // busy with it shows on the screen (the idle rule).
+      rt::poll(rt::PollKind::Waiting);
       ++s.reads;
       bx = i16(s.buttons);
       cx = i16(s.x);
@@ -377,8 +379,7 @@ void mouse_driver(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx,
     case 6: {
       const bool press = ax == 5;
       const int b = bx;
-      const bool pending =
-          s.buttons != 0 || (b >= 0 && b < 2 && (press ? s.presses[b] : s.releases[b]) > 0);
+      const bool pending = b >= 0 && b < 2 && (press ? s.presses[b] : s.releases[b]) > 0;
       rt::poll(pending ? rt::PollKind::Busy : rt::PollKind::Waiting);
       ++s.reads;
       ax = i16(s.buttons);

@@ -16,6 +16,9 @@
 namespace plat {
 namespace {
 
+// In-process tests keep the first million accesses.
+constexpr std::size_t kMemoryLogLimit = 1000000;
+
 struct Ports {
   std::map<int, std::uint8_t> value;  // latched bytes
   std::vector<std::string> log;       // in-process copy, without times
@@ -53,7 +56,7 @@ void log_access(const char* dir, int port, int value) {
   char b[32];
   std::snprintf(b, sizeof b, "%s %X %02X", dir, port, value & 0xFF);
   if (rt::mode() == rt::Mode::InProcess) {
-    P().log.emplace_back(b);
+    if (P().log.size() < kMemoryLogLimit) P().log.emplace_back(b);
   } else {
     detail::log_line("ports.log", rt::log_time() + " " + b);
   }

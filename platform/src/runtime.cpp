@@ -1,5 +1,6 @@
 // The runtime core: run mode, the poll every input read goes through, the
 // idle rule, logs and the end of a program.
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +26,7 @@ struct Runtime {
   std::int32_t idle_polls = 0;
   std::uint64_t last_generation = 0;
   std::int32_t idle_limit = 0;
+  std::int64_t last_pump = 0;  // CLOCK_MONOTONIC of the window's last pump
   // Logs.
   std::string log_dir;
   std::map<std::string, std::FILE*, std::less<>> files;
@@ -74,7 +76,16 @@ void poll(PollKind kind) {
     ++r.idle_polls;
 
   if (r.mode == Mode::Window) {
-    if (r.window) r.window->pump(r.idle_polls >= 2);
+    // A busy program polls often: its window takes events about every
+    // millisecond, which keeps it alive without slowing the program.
+    const bool waiting = r.idle_polls >= 2;
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    const std::int64_t now = ts.tv_sec * kNsPerSecond + ts.tv_nsec;
+    if (r.window && (waiting || now - r.last_pump >= 1000000)) {
+      r.window->pump(waiting);
+      r.last_pump = now;
+    }
   } else {
     advance_ns(kind == PollKind::Clock ? kClockQuantumNs : kPollQuantumNs);
   }

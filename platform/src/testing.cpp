@@ -41,6 +41,7 @@ std::string init_headless(std::string_view program) {
     std::atexit(remove_root);
     registered = true;
   }
+  file_close_all();
   remove_root();
   rt::session_close();
   rt::logs_reset();

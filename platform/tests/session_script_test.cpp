@@ -194,6 +194,19 @@ TEST_F(Script, ClickSeenThroughThePressCountOnly) {
   EXPECT_EQ(rt::mouse_buttons(), 0);
 }
 
+TEST_F(Script, SyncEndsWhileAButtonIsHeldAndNothingMoves) {
+  // A held button is a state: a program that only watches it is waiting.
+  open("down right\nsync\nport_in 0x300 1\nup right\nsync\nend\n");
+  std::vector<int> buttons_when_port_set;
+  const int status = run([&](int) {
+    std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+    plat::mouse_driver(ax, bx, cx, dx);
+    if (buttons_when_port_set.empty() && plat::inp(0x300) == 1) buttons_when_port_set.push_back(bx);
+  }, 1000);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(buttons_when_port_set, std::vector<int>{2});
+}
+
 TEST_F(Script, SyncWaitsWhileTheProgramKeepsDrawing) {
   open("key \"a\"\nsync\nport_in 0x300 1\nwait 100000\n");
   int drawn_until = -1, seen_at = -1;

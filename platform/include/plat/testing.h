@@ -33,7 +33,8 @@ int mouse_hide_count();
 void set_time(double seconds);
 // Port input value for inp().
 void set_port_input(int port, int value);
-// Log of port accesses ("out 3FB 92", "in 60 1C"), one entry per access.
+// Log of port accesses ("out 3FB 92", "in 60 1C"), one entry per access
+// (the first million).
 const std::vector<std::string>& port_log();
 // Commands the interpreter refused or ran.
 const std::vector<std::string>& command_log();
