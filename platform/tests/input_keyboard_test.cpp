@@ -2,6 +2,7 @@
 // and the interrupt mask bit of port 21h, line input.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct ExtCase {
   int code;  // extended code the programs compare
   int make;  // set-1 make code at port 60h
 };
+
+void PrintTo(const ExtCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtendedKeys : public Keyboard, public ::testing::WithParamInterface<ExtCase> {};
 
@@ -161,6 +164,8 @@ struct LineCase {
   std::string result;
   std::string shown;  // row 3 from column 5
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineInput : public Keyboard, public ::testing::WithParamInterface<LineCase> {};
 

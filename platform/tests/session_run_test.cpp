@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ struct StatusCase {
   int status;
   const char* reason;  // part of the last line of session.log
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class SessionStatus : public ::testing::TestWithParam<StatusCase> {};
 
