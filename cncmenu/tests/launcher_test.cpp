@@ -10,70 +10,20 @@
 #include <vector>
 
 #include "plat/session_run.h"
+#include "../../millcad/tests/snap_png.h"
 
 namespace {
 
 namespace ps = plat::support;
 
-std::uint32_t be32(const std::string& s, std::size_t at) {
-  return (std::uint32_t(static_cast<unsigned char>(s[at])) << 24) |
-         (std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 16) |
-         (std::uint32_t(static_cast<unsigned char>(s[at + 2])) << 8) |
-         std::uint32_t(static_cast<unsigned char>(s[at + 3]));
-}
+// Attribute 4 of the standard palette, as the snapshot shows it.
+constexpr snap_png::Rgb kRed{170, 0, 0};
 
-// The RGB pixels of a snapshot PNG (8-bit RGB, filter 0, zlib stored
-// blocks, as the platform writes them); empty when it is not such a file.
-struct Rgb {
-  int w = 0, h = 0;
-  std::vector<std::uint8_t> px;  // w*h*3
-  bool red_in_cell(int row, int col) const {
-    for (int y = (row - 1) * 16; y < row * 16; ++y)
-      for (int x = (col - 1) * 8; x < col * 8; ++x) {
-        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
-        if (px[i] > 100 && px[i + 1] == 0 && px[i + 2] == 0) return true;
-      }
-    return false;
-  }
-  // True when any cell of the row from `col` over `n` cells shows red.
-  bool red_in_cells(int row, int col, int n) const {
-    for (int c = col; c < col + n; ++c)
-      if (red_in_cell(row, c)) return true;
-    return false;
-  }
-};
-
-Rgb read_png(const std::string& path) {
-  const std::string f = ps::read_file(path);
-  Rgb img;
-  if (f.size() < 8) return img;
-  std::string z;
-  for (std::size_t at = 8; at + 12 <= f.size();) {
-    const std::uint32_t len = be32(f, at);
-    const std::string type = f.substr(at + 4, 4);
-    if (type == "IHDR") {
-      img.w = static_cast<int>(be32(f, at + 8));
-      img.h = static_cast<int>(be32(f, at + 12));
-    } else if (type == "IDAT") {
-      z += f.substr(at + 8, len);
-    }
-    at += 12 + len;
-  }
-  std::string raw;
-  for (std::size_t at = 2; at + 5 <= z.size();) {  // after the zlib header
-    const bool last = (z[at] & 1) != 0;
-    const std::size_t n = static_cast<unsigned char>(z[at + 1]) |
-                          (static_cast<std::size_t>(static_cast<unsigned char>(z[at + 2])) << 8);
-    raw += z.substr(at + 5, n);
-    at += 5 + n;
-    if (last) break;
-  }
-  const std::size_t stride = static_cast<std::size_t>(img.w) * 3 + 1;
-  if (img.w <= 0 || raw.size() < stride * img.h) return Rgb{};
-  for (int y = 0; y < img.h; ++y)
-    img.px.insert(img.px.end(), raw.begin() + y * stride + 1,
-                  raw.begin() + (y + 1) * stride);
-  return img;
+// True when any cell of the row from `col` over `n` cells shows colour 4.
+bool red_in_cells(const snap_png::Image& img, int row, int col, int n) {
+  for (int c = col; c < col + n; ++c)
+    if (img.cell_has(row, c, kRed)) return true;
+  return false;
 }
 
 struct LauncherRun {
@@ -141,17 +91,17 @@ TEST(Launcher, PointerOverAnItemHighlightsItAndMovingOnRestoresIt) {
   const LauncherRun r = launch(
       "sync\nmouse 300 40\nsync\nsnap second\nmouse 300 25\nsync\nsnap first\n"
       "mouse 100 300\nsync\nsnap off\nkey Esc\n");
-  const Rgb second = read_png(r.result.dir + "/snaps/second.png");
-  const Rgb first = read_png(r.result.dir + "/snaps/first.png");
-  const Rgb off = read_png(r.result.dir + "/snaps/off.png");
-  ASSERT_EQ(second.w, 640);
-  ASSERT_EQ(first.w, 640);
-  ASSERT_EQ(off.w, 640);
-  EXPECT_TRUE(second.red_in_cells(3, 26, 15));   // "Токарный станок" in colour 4
-  EXPECT_FALSE(second.red_in_cells(2, 26, 28));
-  EXPECT_TRUE(first.red_in_cells(2, 26, 28));
-  EXPECT_FALSE(first.red_in_cells(3, 26, 15));   // back in the text colour
-  EXPECT_TRUE(off.red_in_cells(2, 26, 28));      // leaving the items keeps it
+  const snap_png::Image second = snap_png::load(r.result.dir, "second");
+  const snap_png::Image first = snap_png::load(r.result.dir, "first");
+  const snap_png::Image off = snap_png::load(r.result.dir, "off");
+  ASSERT_TRUE(second.ok());
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(off.ok());
+  EXPECT_TRUE(red_in_cells(second, 3, 26, 15));   // "Токарный станок" in colour 4
+  EXPECT_FALSE(red_in_cells(second, 2, 26, 28));
+  EXPECT_TRUE(red_in_cells(first, 2, 26, 28));
+  EXPECT_FALSE(red_in_cells(first, 3, 26, 15));   // back in the text colour
+  EXPECT_TRUE(red_in_cells(off, 2, 26, 28));      // leaving the items keeps it
 }
 
 struct Choice {
