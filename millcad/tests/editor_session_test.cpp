@@ -11,6 +11,7 @@
 
 #include "plat/cp866.h"
 #include "plat/session_run.h"
+#include "snap_png.h"
 
 namespace {
 
@@ -238,5 +239,47 @@ TEST(EditorSession, FreeBlockTakesNoMoreThanTheFieldShows) {
       run("sync\ntype \"k\"\nsync\ntype \"" + typed + "2345\"\nkey Enter\nsync\n");
   EXPECT_EQ(s.program_file(), "N0" + typed + "\r\n");
 }
+
+// Double click: two left clicks less than 0.5 s apart move the tool marker
+// (white, at the origin pixel (320, 240) at start) to the mouse.  The
+// clicks are held for 30 ms; `gap` is the time from one release to the
+// next press.
+struct DoubleClickCase {
+  const char* what;
+  const char* start;            // clock before the clicks ("" unchanged)
+  std::vector<int> gaps_ms;     // between consecutive clicks
+  bool moved;
+};
+
+class DoubleClick : public ::testing::TestWithParam<DoubleClickCase> {};
+
+TEST_P(DoubleClick, MovesTheMarkerOnlyForAPairInTime) {
+  const DoubleClickCase& c = GetParam();
+  std::string script = "sync\nmouse 400 300\nsync\n";
+  if (*c.start) script += std::string("time ") + c.start + "\nwait 900\n";
+  const std::string click = "down left\nwait 30\nup left\n";
+  script += click;
+  for (const int gap : c.gaps_ms) script += "wait " + std::to_string(gap) + "\n" + click;
+  script += "sync\nsnap after\n";
+  const Session s = run(script);
+  const snap_png::Image img = snap_png::load(s.result.dir, "after");
+  ASSERT_TRUE(img.ok());
+  const snap_png::Rgb white{255, 255, 255};
+  EXPECT_EQ(img.at(400, 300) == white, c.moved) << c.what;
+  EXPECT_EQ(img.at(320, 240) == white, !c.moved) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, DoubleClick,
+    ::testing::Values(
+        DoubleClickCase{"in_time", "", {100}, true},
+        DoubleClickCase{"late", "", {600}, false},
+        // A late second click ends the pair; the third starts a new one.
+        DoubleClickCase{"late_then_a_new_pair", "", {600, 100, 100}, true},
+        DoubleClickCase{"late_then_one_more", "", {600, 100}, false},
+        // Across midnight the clock starts again from 0.
+        DoubleClickCase{"in_time_across_midnight", "23:59:59", {150}, true},
+        DoubleClickCase{"late_across_midnight", "23:59:59", {1200}, false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
