@@ -403,8 +403,22 @@ bool seen(Session& s, const Command& c) {
     case kUp:
       return mouse_reads() > s.reads_mark;
     case kClick:
+      // A click is held as a hand holds it: once the program has seen the
+      // button down it stays down for a few more reads and at least 30 ms,
+      // so that code reading the position (function 3) and then the press
+      // (function 5) sees it both times; 300 ms after it was seen it is
+      // let go in any case, for code that stops reading the mouse.
       if (s.phase == 1) {
         if (mouse_seen_down(c.c == 2 ? 1 : 0)) {
+          s.phase = 3;
+          s.reads_mark = mouse_reads();
+          s.deadline = now_ns();
+        }
+        return false;
+      }
+      if (s.phase == 3) {
+        const std::int64_t held = now_ns() - s.deadline;
+        if ((mouse_reads() >= s.reads_mark + 3 && held >= 30'000'000) || held >= 300'000'000) {
           mouse_set_buttons(mouse_buttons() & ~c.c);
           s.phase = 2;
         }
@@ -603,7 +617,7 @@ void session_step() {
 bool session_input_pending() {
   const Session& s = S();
   return s.active && s.running && s.next < s.cmds.size() && s.cmds[s.next].op == kClick &&
-         s.phase == 1;
+         (s.phase == 1 || s.phase == 3);
 }
 
 void session_save() {

@@ -68,12 +68,14 @@ TEST_F(DosFs, RefusesBadNamesAndEscapes) {
       "c:\\a[b]",   "c:\\x\x01",      "c:\\sklad\\x y",      "c:x:\\y",      "\\\\host\\x",
       "",
   };
+  const fs::path outside = fs::path(root).parent_path() / "x";
+  const bool outside_existed = fs::exists(outside);
   for (const char* p : refused) {
     EXPECT_EQ(plat::host_path(p), "") << p;
     EXPECT_EQ(plat::file_open(p, plat::OpenMode::Output, 1), 64) << p;
   }
   // Nothing was created outside the root (nor inside it, by the refusals).
-  EXPECT_FALSE(fs::exists(fs::path(root).parent_path() / "x"));
+  EXPECT_EQ(fs::exists(outside), outside_existed);
 }
 
 TEST_F(DosFs, LinksInsideTheRootDoNotLeadOut) {

@@ -169,8 +169,14 @@ TEST_F(Script, ClickIsHeldUntilTheProgramSawTheButtonDown) {
   EXPECT_EQ(bx, 1);
   EXPECT_EQ(cx, 100);
   EXPECT_EQ(dx, 50);
-  (void)plat::inkey();  // the next poll lets go
+  // Seen: it is let go after a hand's hold, whatever the program reads.
+  int polls = 0;
+  while (rt::mouse_buttons() != 0 && polls < 1000) {
+    (void)plat::inkey();
+    ++polls;
+  }
   EXPECT_EQ(rt::mouse_buttons(), 0);
+  EXPECT_GT(polls, 1);
   ax = 5;
   bx = 0;
   plat::mouse_driver(ax, bx, cx, dx);
@@ -190,7 +196,8 @@ TEST_F(Script, ClickSeenThroughThePressCountOnly) {
     plat::mouse_driver(ax, bx, cx, dx);
     ++polls;
   }
-  EXPECT_LT(polls, 10);
+  // Seen on the first read, then held for the 30 ms of a hand's click.
+  EXPECT_LT(polls, 60);
   EXPECT_EQ(rt::mouse_buttons(), 0);
 }
 

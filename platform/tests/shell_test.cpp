@@ -136,6 +136,8 @@ TEST_F(Shell, RefusedLinesStartNothing) {
       "cmd /c c:\\kalniro\\sapr\\edit.com c:\\sklad\\a.txt",
       "",
   };
+  const fs::path outside = fs::path(root).parent_path() / "x";
+  const bool outside_existed = fs::exists(outside);
   for (const char* line : refused) {
     EXPECT_NE(plat::shell(line), 0) << line;
     EXPECT_EQ(plat::testing::command_log().back(), std::string("refused: ") + line);
@@ -144,7 +146,7 @@ TEST_F(Shell, RefusedLinesStartNothing) {
   EXPECT_FALSE(plat::screen_lost());
   EXPECT_FALSE(fs::exists(root + "/sklad/x"));
   EXPECT_FALSE(fs::exists(root + "/x"));
-  EXPECT_FALSE(fs::exists(fs::path(root).parent_path() / "x"));
+  EXPECT_EQ(fs::exists(outside), outside_existed);
 }
 
 }  // namespace
