@@ -8,10 +8,7 @@
 // and then the hot keys.  The editor leaves the loop only through its file
 // menu (end of program, or the milling machine started in its place).
 //
-// Where the procedures of later parts plug in, the place is marked
-// "Added with ..." below: the menu-bar table, init_editor's loading and
-// drawing, the panel, the right click and double click in the drawing area,
-// the parameter letter keys and Space.
+// A menu that is added later is one line of the menu-bar table below.
 #include <cstdint>
 #include <string>
 
@@ -35,14 +32,14 @@ struct MenuTitle {
 // Each menu is entered here when it is built (one line: its procedure in
 // place of nullptr); a title whose menu is not built yet opens nothing.
 constexpr MenuTitle kMenuBar[] = {
-    {1, 36, nullptr},     // "файл"      file_menu
-    {60, 100, point_menu},    // "точка"
-    {132, 177, line_menu},    // "линия"
-    {196, 233, circle_menu},  // "круг"
+    {1, 36, nullptr},          // "файл"      file_menu
+    {60, 100, point_menu},     // "точка"
+    {132, 177, line_menu},     // "линия"
+    {196, 233, circle_menu},   // "круг"
     {260, 300, contour_menu},  // "контур"
-    {325, 378, nullptr},  // "сверли"    drilling_menu
-    {396, 470, nullptr},  // "обработка" machining_menu
-    {500, 546, nullptr},  // "редактор"  editor_menu
+    {325, 378, nullptr},       // "сверли"    drilling_menu
+    {396, 470, nullptr},       // "обработка" machining_menu
+    {500, 546, nullptr},       // "редактор"  editor_menu
 };
 
 void open_menu_at(int x) {
@@ -185,7 +182,7 @@ void free_block() {
   }
   plat::file_write(2, text + "\r\n");
   plat::file_close(2);
-  ed.block.n += ed.block.step;
+  advance_block_number();
 }
 
 // Space: the tool marker shown for a moment with a cutter diameter of 10.
@@ -317,8 +314,7 @@ void init_editor() {
   ed.view.origin_x = 320;
   ed.view.origin_y = 240;
 
-  // Work files and the whole screen, in this order; each is added here when
-  // it is built:
+  // Work files and the whole screen, in this order.
   parameter_table(0);  // parameters, axis letters, view width
   load_drawing();
   draw_main_frame();
