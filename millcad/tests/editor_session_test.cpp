@@ -94,6 +94,21 @@ TEST(EditorSession, FrameAndMenuTitles) {
   }
 }
 
+TEST(EditorSession, MenusOpenWhenThePointerMovesOntoTheirTitles) {
+  // No click: the point menu opens at "точка" (x 60-100), nothing opens
+  // between the titles, the contour menu at "контур" (x 260-300), and
+  // moving down out of its box closes it with the screen put back.
+  const Session s = run(
+      "sync\nmouse 80 10\nsync\nsnap point\nmouse 110 10\nsync\nsnap between\n"
+      "mouse 300 10\nsync\nsnap contour\nmouse 300 200\nsync\nsnap closed\n");
+  EXPECT_EQ(s.cols("point", 2, 9, 18), "Задается абсолютно");
+  EXPECT_EQ(s.cols("between", 2, 9, 18), std::string(18, ' '));
+  EXPECT_EQ(s.cols("contour", 2, 34, 10), "Нарисовать");
+  EXPECT_EQ(s.cols("contour", 2, 9, 18), std::string(18, ' '));
+  EXPECT_EQ(s.cols("closed", 2, 34, 10), std::string(10, ' '));
+  EXPECT_EQ(s.cols("closed", 1, 34, 6), "контур");
+}
+
 struct ReadOutCase {
   int x, y;
   const char* x_text;
