@@ -43,6 +43,12 @@ struct Window {
   Uint64 last_present = 0;
   int idle_streak = 0;
   std::vector<Uint32> line;
+  // A quick click can go down and up between two reads of the mouse; its
+  // release waits until the program has read the button down a few times
+  // (30 ms at least, 300 ms at most), as a hand's click would be seen.
+  int pending_release = 0;
+  Uint64 press_ticks[2] = {0, 0};
+  std::int64_t press_reads[2] = {0, 0};
 };
 
 Window g;
@@ -135,6 +141,22 @@ int button_bit(Uint8 b) {
   return 0;
 }
 
+bool click_seen(int k, bool waited_long) {
+  const Uint64 held = SDL_GetTicks64() - g.press_ticks[k];
+  if (waited_long && held >= 300) return true;
+  return rt::mouse_reads() >= g.press_reads[k] + 3 && held >= 30;
+}
+
+void release_seen_clicks() {
+  for (int k = 0; k < 2; ++k) {
+    const int bit = 1 << k;
+    if ((g.pending_release & bit) && click_seen(k, true)) {
+      g.pending_release &= ~bit;
+      rt::mouse_set_buttons(rt::mouse_buttons() & ~bit);
+    }
+  }
+}
+
 void handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -169,7 +191,17 @@ void handle(const SDL_Event& e) {
       to_logical(e.button.x, e.button.y, x, y);
       rt::mouse_move_to(x, y);
       const int b = rt::mouse_buttons();
-      rt::mouse_set_buttons(e.type == SDL_MOUSEBUTTONDOWN ? (b | bit) : (b & ~bit));
+      const int k = bit == 1 ? 0 : 1;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        g.pending_release &= ~bit;
+        g.press_ticks[k] = SDL_GetTicks64();
+        g.press_reads[k] = rt::mouse_reads();
+        rt::mouse_set_buttons(b | bit);
+      } else if (!click_seen(k, false)) {
+        g.pending_release |= bit;
+      } else {
+        rt::mouse_set_buttons(b & ~bit);
+      }
       break;
     }
     default:
@@ -306,6 +338,10 @@ void close() {
 
 void pump(bool idle) {
   SDL_Event e;
+  if (g.pending_release) {
+    release_seen_clicks();
+    idle = false;
+  }
   if (!idle) {
     g.idle_streak = 0;
     while (g.win && SDL_PollEvent(&e)) handle(e);
