@@ -4,6 +4,7 @@
 #include "cad/base.h"
 #include "millcnc/cnc_screen.h"
 #include "millcnc/controller.h"
+#include "millcnc/motion.h"
 
 namespace millcnc {
 
@@ -241,8 +242,8 @@ void press_soft_key(std::int16_t item) {
   ctl.stop_code = 0;
   switch (item) {
     case 0:
-      // Typed commands come with the command line of the run loop.
       f.command_started = 0;
+      run_typed_commands();
       break;
     case 1:
     case 2:

@@ -108,10 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolAnswer{"\r", 0, 0, 0, 0}));
 
 TEST_F(MainLoop, StepRunTakesOneBlockPerKey) {
-  start("X1\r\nX2\r\nX3\r\nM2\r\n");
+  // At feed 0 each move is one slice, and the stop test of that slice takes
+  // one key (the "m" below); the key after it is the one between blocks.
+  start("F0X1\r\nX2\r\nX3\r\nM2\r\n");
   pt::push_ext_key(60);  // F2
   pt::push_key('\r');
+  pt::push_key('m');
   pt::push_key('a');    // after the first block: go on
+  pt::push_key('m');
   pt::push_key(27);     // after the second: stop
   passes(2);
   EXPECT_FLOAT_EQ(ctl.targets.x, 2);
@@ -119,6 +123,7 @@ TEST_F(MainLoop, StepRunTakesOneBlockPerKey) {
   EXPECT_EQ(cells(4, 42, 4), "100 ");
 
   pt::push_key('\r');   // F2 again goes on with the third block
+  pt::push_key('m');
   pt::push_key(27);
   passes(1);
   EXPECT_FLOAT_EQ(ctl.targets.x, 3);

@@ -120,6 +120,13 @@ struct ToolTables {
   std::int16_t corrector = 0;            // corrector in force for the offset
 };
 
+// One view of the tool-path plot (XY, XZ or ZY), in plot-viewport pixels.
+struct PlotView {
+  std::int16_t origin_x = 0, origin_y = 0;
+  std::int16_t cursor_x = 0, cursor_y = 0;  // where its tool dot stands
+  std::int16_t last_x = 0, last_y = 0;      // end of the path drawn so far
+};
+
 struct ControllerState {
   PositionCounters counters;
   MachineConstants constants;
@@ -152,6 +159,8 @@ struct ControllerState {
   std::string program_path;  // shown at row 29, column 16
   std::int32_t file_pos = 1;  // next byte of the program file (1-based)
   std::int16_t first_pass_done = 0;
+  std::array<PlotView, 3> views{};    // the plot's XY, XZ and ZY views
+  std::int16_t command_cursor = 0;    // typed characters on the command line
 
   plat::Image arrow;     // pointer of the soft-key bar and the row pickers
   plat::Image tool_dot;  // cursor of the plot views
