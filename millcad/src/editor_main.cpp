@@ -32,14 +32,14 @@ struct MenuTitle {
 // Each menu is entered here when it is built (one line: its procedure in
 // place of nullptr); a title whose menu is not built yet opens nothing.
 constexpr MenuTitle kMenuBar[] = {
-    {1, 36, nullptr},          // "файл"      file_menu
+    {1, 36, file_menu},        // "файл"
     {60, 100, point_menu},     // "точка"
     {132, 177, line_menu},     // "линия"
     {196, 233, circle_menu},   // "круг"
     {260, 300, contour_menu},  // "контур"
     {325, 378, nullptr},       // "сверли"    drilling_menu
-    {396, 470, nullptr},       // "обработка" machining_menu
-    {500, 546, nullptr},       // "редактор"  editor_menu
+    {396, 470, machining_menu},  // "обработка"
+    {500, 546, editor_menu},   // "редактор"
 };
 
 void open_menu_at(int x) {
@@ -291,17 +291,9 @@ void main_loop_pass() {
 }  // namespace
 
 void init_editor() {
-  plat::screen_mode();
-
-  plat::set_palette(0, 40, 40, 40);
-  plat::set_palette(7, 45, 45, 45);
-  plat::set_palette(2, 1, 1, 1);
-
-  ed.colors.background = 0;
-  ed.colors.text = 2;
-  ed.colors.drawing = 1;
-  ed.colors.contour = 15;
-  plat::set_color(ed.colors.text);
+  // Graphics mode, palette (0 grey, 7 light grey, 2 near black), colour
+  // roles and the text colour.
+  set_up_editor_screen();
 
   calibrate_delay();
 

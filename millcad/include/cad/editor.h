@@ -152,6 +152,23 @@ void point_menu();
 void line_menu();
 void circle_menu();
 
+// File and editor menus.  run_file_menu is the "файл" pull-down of the
+// milling and the cutting editor, which differ only in the origin pixel of
+// a new form; each editor's file_menu calls it with its own.
+void run_file_menu(std::int16_t new_form_x, std::int16_t new_form_y);
+// The new form: empty contour file, a drawing of only the axes with the
+// origin at (x, y), a new program, the screen redrawn.
+void start_new_form(std::int16_t origin_x, std::int16_t origin_y);
+// The "Редактор" pull-down: a work or help file in the outside editor.
+void editor_menu();
+// Graphics mode, palette, colour roles and text colour as at start-up.
+void set_up_editor_screen();
+
+// The milling editor's own menus and generator (millcad/src).
+void file_menu();
+void machining_menu();
+void generate_toolpath(std::int16_t kind, std::int16_t pattern);
+
 // Start-up and main loop.
 void init_editor();
 [[noreturn]] void run_editor();

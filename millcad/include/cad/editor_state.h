@@ -70,6 +70,15 @@ struct OffsetState {
   float width = 0;
 };
 
+// The machining menu's choices, kept for the whole run and saved in P26 to
+// P29 (the offset side is OffsetState::side).
+struct MachiningMenuState {
+  i16 kind = 0;  // MachiningKind 2..5; 0 until the menu is first opened
+  std::array<i16, 4> kind_mark{32, 32, 32, 32};  // 251 for the chosen kind
+  std::array<i16, 3> pattern_mark{32, 32, 32};   // 251 for the chosen pattern
+  i16 pattern = 0;  // RepeatPattern 1 single, 2 around a circle, 3 grid
+};
+
 // Numeric copies of parameters derived from the ParameterTable (each the
 // number its text holds from the second character on).
 struct ParameterNumbers {
@@ -150,6 +159,7 @@ struct EditorState {
   BlockCounter block;
   BlockWriterState writer;
   OffsetState offset;
+  MachiningMenuState machining;
   ParameterNumbers num;
   DrawingBuffer drawing;
   WorkFileNames files;

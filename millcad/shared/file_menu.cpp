@@ -1,0 +1,78 @@
+// The "файл" pull-down of the milling and the cutting editor: a new form,
+// the DXF import, the program saved into the store or shown, the milling
+// machine started in the editor's place, and the end of the editor.  The
+// two editors differ only in where a new form puts the origin.
+#include <string>
+
+#include "cad/editor.h"
+#include "plat/platform.h"
+
+namespace cad {
+namespace {
+
+void message_and_key(std::string_view text) {
+  show_prompt(text);
+  plat::wait_key();
+}
+
+}  // namespace
+
+void start_new_form(std::int16_t origin_x, std::int16_t origin_y) {
+  if (!plat::file_write_all(ed.files.contour, ""))
+    message_and_key("Не удалось очистить файл контуров! Нажмите клавишу"_cp);
+  DrawingBuffer& b = ed.drawing;
+  b.v.fill(0.0f);
+  b.used = 0;
+  b.partial = 0;
+  ed.view.origin_x = origin_x;
+  ed.view.origin_y = origin_y;
+  // An empty drawing file is started anew by load_drawing: the two axis
+  // records carrying the origin pixel and an empty record, as one line of
+  // fifteen integers.
+  if (!plat::file_write_all(ed.files.drawing, ""))
+    message_and_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
+  load_drawing();
+  reset_program_and_redraw(1);
+}
+
+void run_file_menu(std::int16_t new_form_x, std::int16_t new_form_y) {
+  const std::string_view texts[7] = {
+      " Создать новую форму"_cp,   " Открыть AUTOCAD.dxf"_cp,    " Сохранить ISO как..."_cp,
+      " Просмотреть  ISO"_cp,      " Виртуальный станок ЧПУ"_cp, " Выход в ДОС"_cp,
+      "файл"_cp};
+  for (std::size_t i = 0; i < 7; ++i) ed.popup.item[i] = std::string(texts[i]);
+  i16 x = 2, y = 15, w = 220, h = 102, count = 6;
+  popup_menu(x, y, w, h, count);
+  switch (count) {
+    case 0: {
+      show_prompt("Вы хотите удалить ВСЕ и создать новую форму ? Да(Y)"_cp);
+      const std::string key = plat::wait_key();
+      if (key == "y" || key == "Y") start_new_form(new_form_x, new_form_y);
+      break;
+    }
+    case 1:
+      // The DXF import is not part of this editor yet.
+      message_and_key("Импорт чертежей DXF пока не подключен! Нажмите клавишу"_cp);
+      break;
+    case 2:
+      save_program_as();
+      break;
+    case 3:
+      view_program(44, 328, 380, 120);
+      break;
+    case 4:
+      parameter_table(1);
+      // Returns only when the machine could not be started.
+      plat::run_in_place("c:\\kalniro\\sapr\\millcnc.exe");
+      message_and_key(
+          "Не удалось запустить виртуальный станок millcnc.exe! Нажмите клавишу"_cp);
+      break;
+    case 5:
+      parameter_table(1);
+      plat::end_program();
+    default:
+      break;
+  }
+}
+
+}  // namespace cad
