@@ -23,15 +23,11 @@ void edit_box(std::string& text) {
   // The box stays on the screen even for a text too long for it (the field
   // itself stops at the grid's edge), so that what it covers comes back.
   const int x2 = std::min(x + length * 8 + 72, plat::kScreenW - 1), y2 = y + 20;
+  // The pointer stays hidden from opening the box until it is put back.
   mouse_call(2);
-  const bool saved = plat::get_image(x, y, x2, y2, screen_image);
-  plat::box(x, y, x2, y2, 2);
-  plat::line(x, y, x2, y, 7);
-  plat::line(x, y, x, y2, 7);
-  plat::fill_box(x + 1, y + 1, x2 - 1, y2 - 1, ed.colors.background);
+  const bool saved = open_framed_box(x, y, x2, y2);
   edit_field(column, row, width, text);
-  plat::fill_box(x, y, x2, y2, ed.colors.background);
-  if (saved) plat::put_image_xor(x, y, screen_image);
+  restore_framed_box(x, y, x2, y2, saved);
   mouse_call(1);
 }
 

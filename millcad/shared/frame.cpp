@@ -29,12 +29,16 @@ bool open_framed_box(int x1, int y1, int x2, int y2) {
   return saved;
 }
 
-void close_framed_box(int x1, int y1, int x2, int y2, bool saved) {
+void restore_framed_box(int x1, int y1, int x2, int y2, bool saved) {
   // The box area is cleared to attribute 0 first, so the exclusive-or put
   // brings back exactly what was under it.
-  mouse_call(2);
   plat::fill_box(x1, y1, x2, y2, ed.colors.background);
   if (saved) plat::put_image_xor(x1, y1, screen_image);
+}
+
+void close_framed_box(int x1, int y1, int x2, int y2, bool saved) {
+  mouse_call(2);
+  restore_framed_box(x1, y1, x2, y2, saved);
   mouse_call(1);
 }
 

@@ -73,24 +73,6 @@ void scroll_area(const TextArea& a) {
   print_area_line(a, a.last_row, "");
 }
 
-// A framed window: the screen under it saved into the shared image buffer,
-// a dark outline with light top and left edges, the inside cleared.
-bool open_window(int x1, int y1, int x2, int y2) {
-  const bool saved = plat::get_image(x1, y1, x2, y2, screen_image);
-  plat::box(x1, y1, x2, y2, 2);
-  plat::line(x1, y1, x2, y1, 7);
-  plat::line(x1, y1, x1, y2, 7);
-  plat::fill_box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, ed.colors.background);
-  return saved;
-}
-
-void close_window(int x1, int y1, int x2, int y2, bool saved) {
-  mouse_call(2);
-  plat::fill_box(x1, y1, x2, y2, ed.colors.background);
-  if (saved) plat::put_image_xor(x1, y1, screen_image);
-  mouse_call(1);
-}
-
 }  // namespace
 
 void advance_block_number() {
@@ -121,7 +103,7 @@ bool copy_program_file(std::string_view from, std::string_view to) {
 
 void save_program_as() {
   mouse_call(2);
-  const bool saved = open_window(96, 128, 276, 188);
+  const bool saved = open_framed_box(96, 128, 276, 188);
   plat::print_at(11, 14, "  Введите имя файла"_cp);
   plat::box(98, 142, 176, 160, ed.colors.text);
   plat::line(98, 160, 176, 160, 7);
@@ -133,7 +115,7 @@ void save_program_as() {
   i16 col = 14, row = 10, width = 7;
   edit_field(col, row, width, name);
 
-  close_window(96, 128, 276, 188, saved);
+  close_framed_box(96, 128, 276, 188, saved);
 
   if (name.empty() || name == kEscText) return;
   // The name becomes part of a path: only a bare name of the store is
@@ -164,7 +146,7 @@ void view_program(std::int16_t x, std::int16_t y, std::int16_t w,
   }
   const int x2 = x + w, y2 = y + h;
   mouse_call(2);
-  const bool saved = open_window(x, y, x2, y2);
+  const bool saved = open_framed_box(x, y, x2, y2);
 
   TextArea a{};
   a.first_row = y / 15 + 1;
@@ -202,7 +184,7 @@ void view_program(std::int16_t x, std::int16_t y, std::int16_t w,
     if (plat::screen_char(a.first_row, a.first_col) != 'N') break;
   }
 
-  close_window(x, y, x2, y2, saved);
+  close_framed_box(x, y, x2, y2, saved);
 }
 
 }  // namespace cad

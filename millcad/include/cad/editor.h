@@ -29,6 +29,9 @@ bool open_framed_box(int x1, int y1, int x2, int y2);
 // Clears the box and puts back what was under it (when `saved`), with the
 // pointer hidden meanwhile.
 void close_framed_box(int x1, int y1, int x2, int y2, bool saved);
+// The same without touching the pointer, for a caller that keeps it hidden
+// over the whole box (the edit box).
+void restore_framed_box(int x1, int y1, int x2, int y2, bool saved);
 
 // Text fields and typed coordinates.
 void edit_box(std::string& text);
