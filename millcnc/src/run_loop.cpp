@@ -9,6 +9,7 @@
 #include "cad/base.h"
 #include "millcnc/cnc_screen.h"
 #include "millcnc/controller.h"
+#include "millcnc/machining.h"
 #include "millcnc/motion.h"
 
 namespace millcnc {
@@ -47,9 +48,12 @@ void return_to_interruption() {
   ctl.feed.current = feed;
 }
 
-// The move of the block just read.  Its end point is the programmed target.
-void block_motion() {
-  set_move_to(ctl.targets.x, ctl.targets.y, ctl.targets.z);
+// The move of the block just read.  Its end point is the programmed target,
+// or with `offset` under cutter compensation the end of the offset path.
+void block_motion(bool offset) {
+  float x = ctl.targets.x, y = ctl.targets.y;
+  if (offset) offset_block_end(x, y);
+  set_move_to(x, y, ctl.targets.z);
   move_by_motion_code();
   ctl.after_motion = ctl.counters;
 }
@@ -136,14 +140,11 @@ void browse_program() {
 }  // namespace
 
 void set_move_to(float x, float y, float z) {
+  // The distances run from the counters to the counts of the end point, so
+  // that a point is always reached on the same counts, CLNG(mm x 250),
+  // whichever way the tool comes.
+  set_move_to_counts({counts_x(x), counts_y(y), counts_z(z)});
   MoveRequest& m = ctl.move;
-  const float dx = x - counter_mm_x(), dy = y - counter_mm_y(), dz = z - counter_mm_z();
-  m.dx = std::fabs(dx);
-  m.dir_x = dx < 0 ? 1 : 0;
-  m.dy = std::fabs(dy);
-  m.dir_y = dy < 0 ? 1 : 0;
-  m.dz = std::fabs(dz);
-  m.dir_z = dz < 0 ? 1 : 0;
   m.centre_i = ctl.targets.arc_i;
   m.centre_j = ctl.targets.arc_j;
   m.centre_k = ctl.targets.arc_k;
@@ -160,9 +161,21 @@ void move_by_motion_code() {
     case 3:
       move_arc(ctl.modal.motion);
       break;
+    case 62:
+    case 63:
+      circular_pocket_cycle(ctl.modal.motion);
+      break;
+    case 64:
+    case 65:
+      circular_boss_cycle(ctl.modal.motion);
+      break;
+    case 74:
+      drill_circle_cycle();
+      break;
+    case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 88: case 89:
+      drilling_cycle(ctl.modal.motion);
+      break;
     default:
-      // The canned cycles (62 to 65, 74, 81 to 89) are not part of this
-      // machine yet: their blocks set the cycle words and move nothing.
       break;
   }
 }
@@ -187,7 +200,7 @@ void run_program(std::int16_t mode) {
     if (finish_block) {
       // The interrupted block goes on towards its programmed end point.
       finish_block = false;
-      block_motion();
+      block_motion(false);
     } else {
       const std::int32_t block_pos = ctl.file_pos;
       execute_block(0);
@@ -198,7 +211,7 @@ void run_program(std::int16_t mode) {
         return;
       }
       ctl.block_start = ctl.counters;
-      if (ctl.has_motion) block_motion();
+      if (ctl.has_motion) block_motion(true);
     }
     if (!f.running) {
       show_message("Kонец программы!"_cp);

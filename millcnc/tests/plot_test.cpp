@@ -1,0 +1,162 @@
+// The three-view tool-path plot: areas, grid, axis mark and origins, the
+// mapping of the counters to each view, path colours, drill marks, the
+// cursors at the viewport edge and the read-outs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "machine_fixture.h"
+#include "millcnc/motion.h"
+
+using namespace millcnc;
+using millcnc::test_support::cells;
+
+namespace {
+
+// A pixel of the plot viewport (viewport coordinates).
+int pixel(int x, int y) {
+  return plat::framebuffer()[std::size_t(y + kPlotY1) * plat::kScreenW + std::size_t(x + kPlotX1)];
+}
+
+class Plot : public millcnc::test_support::MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    plot_tool_path(kPlotFirst);
+  }
+  static void at_mm(float x, float y, float z, std::int16_t mode) {
+    ctl.counters = {counts_x(x), counts_y(y), counts_z(z)};
+    plot_tool_path(mode);
+  }
+};
+
+TEST_F(Plot, FirstDrawing) {
+  struct Probe { int x, y, colour; const char* what; };
+  const Probe probes[] = {
+      {125, 105, 1, "XY area"},        {125, 5, 1, "XZ area"},
+      {5, 105, 1, "ZY area"},          {125, 95, 0, "between XZ and XY"},
+      {115, 95, 0, "left of XZ"},      {130, 105, 11, "vertical grid line"},
+      {125, 100, 11, "horizontal grid line"}, {5, 100, 11, "ZY grid line"},
+      {27, 48, 14, "axis mark, right"}, {15, 38, 14, "axis mark, up"},
+      {25, 38, 14, "axis mark, diagonal"},
+      {300, 172, 6, "XY origin cross"}, {306, 180, 6, "XY origin cross"},
+      {300, 18, 6, "XZ origin cross"},  {10, 188, 6, "ZY origin cross"},
+      {300, 180, 6 ^ 14, "XY cursor dot over the cross"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(pixel(p.x, p.y), p.colour) << p.what;
+  EXPECT_EQ(cells(10, 2, 2), "+Z");
+  EXPECT_EQ(cells(11, 8, 2), "+X");
+  EXPECT_EQ(cells(10, 7, 2), "+Y");
+  const std::int16_t origins[3][2] = {{300, 180}, {300, 10}, {10, 180}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ctl.views[i].cursor_x, origins[i][0]);
+    EXPECT_EQ(ctl.views[i].cursor_y, origins[i][1]);
+    EXPECT_EQ(ctl.views[i].origin_x, origins[i][0]);
+    EXPECT_EQ(ctl.views[i].origin_y, origins[i][1]);
+  }
+}
+
+struct Mapping {
+  float grid;
+  std::int32_t x, y, z;  // counts
+  std::int16_t xy[2], xz[2], zy[2];
+};
+
+class Views : public Plot, public ::testing::WithParamInterface<Mapping> {};
+
+TEST_P(Views, CursorsFollowTheCounters) {
+  const Mapping& m = GetParam();
+  ctl.constants.grid_step = m.grid;
+  ctl.counters = {m.x, m.y, m.z};
+  plot_tool_path(kPlotCursors);
+  const std::int16_t* expected[3] = {m.xy, m.xz, m.zy};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ctl.views[i].cursor_x, expected[i][0]) << "view " << i;
+    EXPECT_EQ(ctl.views[i].cursor_y, expected[i][1]) << "view " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, Views,
+    ::testing::Values(
+        // Grid 50: X = 100 mm is 20 pixels right of the origin.
+        Mapping{50, 25000, 0, 0, {320, 180}, {320, 10}, {10, 180}},
+        // Grid 10 (1 pixel per mm): +Y up, +Z up in XZ and to the left in ZY.
+        Mapping{10, 2500, 5000, -7500, {310, 160}, {310, 40}, {40, 160}},
+        Mapping{5, -1875, 625, 0, {285, 175}, {285, 10}, {10, 175}},
+        // Grid 2 (50 counts per pixel): halves go to the even pixel.
+        Mapping{2, 25, 25, -75, {300, 180}, {300, 12}, {12, 180}},
+        Mapping{2, 75, -75, 25, {302, 182}, {302, 10}, {10, 182}}));
+
+TEST_F(Plot, PathColoursAndModes) {
+  ctl.constants.grid_step = 10;
+  struct Case { std::int16_t feed; std::int16_t mode; int colour; };
+  const Case cases[] = {{100, kPlotPath, kFeedColour},
+                        {4000, kPlotPath, kRapidColour},
+                        {100, kPlotCursors, 1}};  // a cursor move draws nothing
+  for (const Case& c : cases) {
+    plot_tool_path(kPlotClear);
+    ctl.feed.current = c.feed;
+    at_mm(0, -5, 0, kPlotCursors);
+    at_mm(50, -5, 0, c.mode);
+    EXPECT_EQ(pixel(325, 185), c.colour) << c.mode << " at F" << c.feed;
+    EXPECT_EQ(pixel(325, 10), c.colour == 1 ? 11 : c.colour) << "XZ view, on a grid line";
+  }
+}
+
+TEST_F(Plot, ClearKeepsOriginsAndCursors) {
+  ctl.constants.grid_step = 10;
+  ctl.feed.current = 100;
+  at_mm(0, -5, 0, kPlotCursors);
+  at_mm(55, -5, 0, kPlotPath);
+  plot_tool_path(kPlotClear);
+  EXPECT_EQ(pixel(325, 185), 1);  // the path is gone
+  EXPECT_EQ(pixel(300, 172), 6);  // the origin cross is back
+  EXPECT_EQ(ctl.views[kViewXY].cursor_x, 355);
+  EXPECT_EQ(pixel(355, 185), 1 ^ 14);  // the dot, where it was
+  // The path goes on from where the cursor stands.
+  at_mm(55, -25, 0, kPlotPath);
+  EXPECT_EQ(pixel(355, 195), kFeedColour);
+  EXPECT_EQ(pixel(325, 185), 1);
+}
+
+TEST_F(Plot, DrillMarkAndReadoutsOnly) {
+  ctl.constants.grid_step = 10;
+  at_mm(-45, -45, 0, kPlotCursors);
+  plot_tool_path(kPlotDrill);
+  at_mm(-45, 45, 0, kPlotReadouts);  // only the read-outs change
+  EXPECT_EQ(ctl.views[kViewXY].cursor_y, 225);
+  EXPECT_EQ(cells(7, 25, 9), "Y  45.000");
+  at_mm(0, 0, 0, kPlotCursors);
+  EXPECT_EQ(pixel(257, 225), 12);  // the mark stays when the dot moves on
+  EXPECT_EQ(pixel(255, 227), 12);
+  EXPECT_EQ(pixel(255, 225), 1);   // and the dot is gone from there
+}
+
+TEST_F(Plot, ReadoutsShowTheCounters) {
+  ctl.counters = {3125, -812, -251};
+  plot_tool_path(kPlotReadouts);
+  EXPECT_EQ(cells(7, 2, 9), "X  12.500");
+  EXPECT_EQ(cells(7, 25, 9), "Y  -3.248");
+  EXPECT_EQ(cells(7, 50, 9), "Z  -1.004");
+}
+
+TEST_F(Plot, CursorAtTheViewportEdgeIsNotDrawn) {
+  ctl.constants.grid_step = 10;
+  const int before = pixel(509, 180);
+  at_mm(209, 0, 0, kPlotCursors);  // XY cursor at x 509: the dot would reach 511
+  EXPECT_EQ(ctl.views[kViewXY].cursor_x, 509);
+  EXPECT_EQ(pixel(509, 180), before);
+  at_mm(0, 0, 0, kPlotCursors);
+  EXPECT_EQ(pixel(509, 180), before);  // nothing left behind
+  EXPECT_EQ(pixel(300, 180), 6 ^ 14);  // the dot is back at the origin
+  // Far outside every view: nothing breaks, the path is clipped.
+  ctl.counters = {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(), 0};
+  plot_tool_path(kPlotPath);
+  EXPECT_EQ(ctl.views[kViewXY].cursor_x, 32767);
+  EXPECT_EQ(ctl.views[kViewXY].cursor_y, 32767);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Programs run by the real milling machine through scripted sessions: the
+// position read-outs after automatic, step and drawing runs, arcs, and a
+// block typed on the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "plat/cp866.h"
+#include "plat/session_run.h"
+
+namespace fs = std::filesystem;
+namespace ps = plat::support;
+
+namespace {
+
+std::string cells(const std::string& grid, int row, int col, int n) {
+  if (grid.size() < 2400) return {};
+  return grid.substr(std::size_t((row - 1) * 80 + (col - 1)), std::size_t(n));
+}
+
+class RunSession : public ::testing::Test {
+ protected:
+  void SetUp() override { root = ps::make_temp_dir(); }
+  void program(std::string_view text) {
+    const std::string path = root + "/kalniro/saprfrez/program.dat";
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ps::SessionResult run(std::string_view script) {
+    auto r = ps::run_session("millcnc", script, root);
+    EXPECT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+    return r;
+  }
+  // Row 7: the X, Y and Z read-outs.
+  static std::string position(const ps::SessionResult& r, std::string_view snap) {
+    const std::string g = ps::snap_grid(r.dir, snap);
+    return cells(g, 7, 2, 9) + "|" + cells(g, 7, 25, 9) + "|" + cells(g, 7, 50, 9);
+  }
+  static std::string message(const ps::SessionResult& r, std::string_view snap) {
+    return cells(ps::snap_grid(r.dir, snap), 6, 15, 16);
+  }
+  std::string root;
+};
+
+struct Program {
+  const char* name;
+  const char* text;
+  const char* position;  // row 7 after F3
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+class AutoRun : public RunSession, public ::testing::WithParamInterface<Program> {};
+
+TEST_P(AutoRun, EndsOnTheProgrammedCounters) {
+  program(GetParam().text);
+  const auto r = run("sync\nkey F3\nkey Enter\nsync\nsnap end\nend\n");
+  EXPECT_EQ(position(r, "end"), GetParam().position) << GetParam().name;
+  EXPECT_EQ(message(r, "end"), std::string("Kонец программы!"_cp));
+}
+
+// 250 counts per mm, halves to even: -3.25 mm is -812 counts (-3.248 mm),
+// 1.75 mm is 438 counts.
+INSTANTIATE_TEST_SUITE_P(
+    Programs, AutoRun,
+    ::testing::Values(
+        Program{"absolute", "N1G90G1X12.5Y-3.25F1000\r\nN2Z-1.004\r\nN3X-0.002Y7\r\nN4M2\r\n",
+                "X   0.000|Y   7.000|Z  -1.004"},
+        Program{"absolute, halves", "G90G1X1.75Y-3.25Z2.25F2000\r\nM2\r\n",
+                "X   1.752|Y  -3.248|Z   2.248"},
+        Program{"incremental", "N1G91G1X5F2000\r\nN2X7.5Y2.006\r\nN3G0Z-3\r\nN4X-1Y-1\r\nN5M2\r\n",
+                "X  11.500|Y   1.008|Z  -3.000"},
+        Program{"arc", "G1X10F2000\r\nG2X0Y-10I0J0\r\nG2X-10Y0I0J0\r\nM2\r\n",
+                "X -10.000|Y   0.000|Z   0.000"},
+        Program{"arc, incremental helix",
+                "G91G1X10F2000\r\nG3X-10Y10Z-2I-10J0\r\nM2\r\n",
+                "X   0.000|Y  10.000|Z  -2.000"}),
+    [](const ::testing::TestParamInfo<Program>& i) { return "p" + std::to_string(i.index); });
+
+TEST_F(RunSession, StepModeTakesOneBlockPerKey) {
+  program("G1X1F2000\r\nX2\r\nX3\r\nM2\r\n");
+  const auto r = run(
+      "sync\nkey F2\nkey Enter\nsync\nsnap b1\n"
+      "key Space\nsync\nsnap b2\n"
+      "key Esc\nsync\nsnap stopped\n"
+      "key F2\nkey Enter\nsync\nsnap b3\nend\n");
+  EXPECT_EQ(position(r, "b1"), "X   1.000|Y   0.000|Z   0.000");
+  EXPECT_EQ(position(r, "b2"), "X   2.000|Y   0.000|Z   0.000");
+  EXPECT_EQ(position(r, "stopped"), "X   2.000|Y   0.000|Z   0.000");
+  EXPECT_EQ(position(r, "b3"), "X   3.000|Y   0.000|Z   0.000");
+  EXPECT_EQ(cells(ps::snap_grid(r.dir, "b3"), 28, 16, 2), "X3");
+}
+
+TEST_F(RunSession, DrawingModeWithSpaceRunsToTheEnd) {
+  program("G1X10F100\r\nY10\r\nG2X20Y0I10J0\r\nX30\r\nM2\r\n");
+  const auto r = run(
+      "sync\nkey F4\nkey Enter\nsync\nsnap first\n"
+      "key Space\nsync\nsnap end\nend\n");
+  EXPECT_EQ(cells(ps::snap_grid(r.dir, "first"), 28, 16, 9), "G1X10F100");
+  EXPECT_EQ(message(r, "first"), std::string(16, ' '));
+  EXPECT_EQ(message(r, "end"), std::string("Kонец программы!"_cp));
+  EXPECT_EQ(cells(ps::snap_grid(r.dir, "end"), 28, 16, 3), "M2 ");
+  // The machine is put back where it stood before the drawing.
+  EXPECT_EQ(position(r, "end"), "X   0.000|Y   0.000|Z   0.000");
+}
+
+TEST_F(RunSession, TypedBlockMovesX) {
+  program("M2\r\n");
+  const auto r = run(
+      "sync\nkey F1\nkey Enter\nsync\ntype \"G1X12.5\"\nkey Enter\nsync\nsnap typed\n"
+      "key Esc\nsync\nkey F3\nkey Enter\nsync\nsnap run\nend\n");
+  EXPECT_EQ(position(r, "typed"), "X  12.500|Y   0.000|Z   0.000");
+  // The line is blanked for the next block.
+  EXPECT_EQ(cells(ps::snap_grid(r.dir, "typed"), 30, 16, 8), std::string(8, ' '));
+  // The typed move changes the counters only.
+  EXPECT_EQ(position(r, "run"), "X  12.500|Y   0.000|Z   0.000");
+}
+
+}  // namespace
