@@ -13,15 +13,15 @@ namespace {
 
 constexpr std::int32_t kPassLength = 1000000;  // iterations of one timed pass
 
-// Seconds from `start` to now; a reading after midnight is before the
-// start on the clock, a day is added.
-double seconds_since(double start) {
-  double elapsed = plat::timer() - start;
+}  // namespace
+
+double elapsed_seconds(double from, double to) {
+  // A reading after midnight is before the start on the clock: a day is
+  // added.
+  double elapsed = to - from;
   if (elapsed < 0) elapsed += 86400.0;
   return elapsed;
 }
-
-}  // namespace
 
 void calibrate_delay() {
   const double start = plat::timer();
@@ -32,7 +32,7 @@ void calibrate_delay() {
   do {
     plat::empty_loop(1, kPassLength);
     ++passes;
-    elapsed = seconds_since(start);
+    elapsed = elapsed_seconds(start, plat::timer());
   } while (elapsed < 0.1 && passes < INT16_MAX);
   // With no time measured at all the previous calibration stays: a zero
   // would make every delay the longest count there is.

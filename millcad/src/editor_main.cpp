@@ -59,14 +59,6 @@ struct LoopState {
 };
 LoopState loop;
 
-// Seconds from `start` to `now` on the clock of seconds since midnight; a
-// pair that spans midnight counts on into the next day.
-double seconds_between(double start, double now) {
-  double elapsed = now - start;
-  if (elapsed < 0) elapsed += 86400.0;
-  return elapsed;
-}
-
 // ------------------------------------------------------------- hot keys ---
 
 // Scan codes of the extended keys the loop answers.
@@ -243,7 +235,7 @@ void drawing_area_click() {
       // In time or not, the pair is over: a late second click starts
       // nothing, and the next click begins a new pair.
       loop.clicks = 0;
-      if (seconds_between(loop.first_click, now) < 0.5) {
+      if (elapsed_seconds(loop.first_click, now) < 0.5) {
         mouse_call(2);
         ed.el.x = mouse.world_x;
         ed.el.y = mouse.world_y;

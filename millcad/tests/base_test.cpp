@@ -117,6 +117,22 @@ TEST(BusyDelay, CalibrationAcrossMidnight) {
   EXPECT_NEAR(delay_calibration.seconds_per_million, at_noon, at_noon * 0.2);
 }
 
+// The clock counts seconds since midnight: a pair that spans midnight counts
+// on into the next day.
+TEST(ElapsedSeconds, SameDayAndAcrossMidnight) {
+  struct Case {
+    double from, to, elapsed;
+  };
+  const Case cases[] = {
+      {100.0, 100.25, 0.25},      // the same day
+      {100.0, 100.0, 0.0},        // no time at all
+      {86399.75, 0.25, 0.5},      // across midnight
+      {86399.0, 86399.5, 0.5},    // just before it
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(elapsed_seconds(c.from, c.to), c.elapsed) << c.from << " -> " << c.to;
+}
+
 class Probe : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -41,6 +41,10 @@ void calibrate_delay();
 void busy_delay(float ms);
 // The pass count busy_delay makes for `ms` (for tests and benchmarks).
 std::int32_t busy_delay_passes(float ms);
+// Seconds from `from` to `to`, both readings of the clock of seconds since
+// midnight (plat::timer()); a pair that spans midnight counts on into the
+// next day.
+double elapsed_seconds(double from, double to);
 
 // ------------------------------------------------------------- numbers ----
 
