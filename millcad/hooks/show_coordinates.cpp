@@ -27,11 +27,8 @@ void show_coordinates(std::int16_t mode) {
     mouse_call(3);
     // In single precision: the products stay well inside 2^24, so they are
     // exact, as the integer products would be without their 16-bit limit.
-    const ViewTransform& v = ed.view;
-    mouse.world_x = static_cast<float>(v.width) *
-                    static_cast<float>(mouse.cx - v.origin_x) / 640.0f;
-    mouse.world_y = static_cast<float>(v.height) *
-                    static_cast<float>(v.origin_y - mouse.dx) / 480.0f;
+    mouse.world_x = view_world_x(static_cast<float>(mouse.cx));
+    mouse.world_y = view_world_y(static_cast<float>(mouse.dx));
     x = round_to_thousandth(mouse.world_x);
     y = round_to_thousandth(mouse.world_y);
   } else if (mode == 1) {

@@ -62,14 +62,6 @@ void print_motion_label(i16 kind) {
   plat::set_color(ed.colors.text);
 }
 
-// Screen pixel of a world point.
-int screen_x(float x) {
-  return plat::cint(ed.view.origin_x + x / ed.view.width * 640.0f);
-}
-int screen_y(float y) {
-  return plat::cint(ed.view.origin_y - y / ed.view.height * 480.0f);
-}
-
 // Where the pointer is (mouse function 3).  The position that function 5
 // returns belongs to whichever button the last call's BX named, so it is
 // not used.
@@ -158,7 +150,7 @@ void enter_drawn_contour() {
 
   if (!written) {
     mouse_call(2);
-    plat::circle(screen_x(start_x), screen_y(start_y), 4,
+    plat::circle(view_screen_x(start_x), view_screen_y(start_y), 4,
                  ed.colors.background);
     mouse_call(1);
   }

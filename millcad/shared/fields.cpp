@@ -55,7 +55,6 @@ void enter_point(std::string& text) {
     const int code = plat::screen_char(row, c);
     shown.push_back(code == 0 ? ' ' : static_cast<char>(code));
   }
-  const ViewTransform& v = ed.view;
   std::size_t p = 0;
   for (int k = 0; k < 3; ++k) {
     while (p < shown.size() && !number_start(shown[p])) ++p;
@@ -67,10 +66,10 @@ void enter_point(std::string& text) {
                    -3.0e38, 3.0e38));
     if (k == 0) {
       ed.el.x = value;
-      ed.el.sx = plat::cint(v.origin_x + value / v.width * 640.0f);
+      ed.el.sx = view_screen_x(value);
     } else if (k == 1) {
       ed.el.y = value;
-      ed.el.sy = plat::cint(v.origin_y - value / v.height * 480.0f);
+      ed.el.sy = view_screen_y(value);
     } else {
       ed.el.r = value;
     }

@@ -78,11 +78,7 @@ Key read_key() {
 }
 
 // World x under the screen centre (column 320), as a whole number.
-i16 centre_world_x() {
-  const ViewTransform& v = ed.view;
-  return plat::cint((320.0f - static_cast<float>(v.origin_x)) *
-                    static_cast<float>(v.width) / 640.0f);
-}
+i16 centre_world_x() { return plat::cint(view_world_x(320.0f)); }
 
 // New view width; the height follows it and the origin moves so that the
 // world x `centre` stays under the screen centre.
