@@ -219,6 +219,20 @@ void offset_point(float& x0, float& y0, float& x1, float& y1, float& x2,
   }
 }
 
+void offset_block_end(float& x, float& y) {
+  if (radius_in_force() == 0) return;
+  execute_block(2);
+  ModalState& m = ctl.modal;
+  if (!ctl.next_has_xy && m.offset != 40) return;
+  BlockTargets& t = ctl.targets;
+  float x0 = t.ref_x, y0 = t.ref_y;
+  float x2 = t.next_x, y2 = t.next_y, i2 = t.next_i, j2 = t.next_j;
+  offset_point(x0, y0, x, y, x2, y2, i2, j2, m.motion, m.look_motion);
+  t.ref_x = t.x;
+  t.ref_y = t.y;
+  t.ref_z = t.z;
+}
+
 void arc_center(float& start_a, float& start_b, float& end_a, float& end_b,
                 float& r, std::int16_t& motion) {
   if (motion != 2 && motion != 3) {

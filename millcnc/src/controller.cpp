@@ -4,6 +4,7 @@
 #include "cad/base.h"
 #include "millcnc/cnc_screen.h"
 #include "millcnc/controller.h"
+#include "millcnc/machining.h"
 #include "millcnc/motion.h"
 
 namespace millcnc {
@@ -178,8 +179,7 @@ void handle_hot_key(char key) {
       show_override();
       return;
     case cnc::kF10:
-      // Jogging with the keys belongs to the corrections and jogging
-      // dialogs, which this machine does not have yet.
+      jog_with_keys();
       return;
     default:
       break;
@@ -266,7 +266,7 @@ void press_soft_key(std::int16_t item) {
       print_start_modes();
       break;
     case 5:
-      // The corrections dialog is not part of this machine yet.
+      edit_corrections(0);
       break;
     case 6:
       machine_zero();

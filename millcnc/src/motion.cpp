@@ -8,6 +8,7 @@
 
 #include "millcnc/cnc_screen.h"
 #include "millcnc/controller.h"
+#include "millcnc/machining.h"
 #include "millcnc/motion.h"
 
 namespace millcnc {
@@ -151,8 +152,9 @@ void move_linear(std::int16_t mode) {
     plot_tool_path(mode);
     if (mode == kMoveJog) plat::sleep_ms(k.tick_ms);
     check_stop_key(mode);
-    // Esc inside a canned cycle (stop code 10) is where the pause dialog
-    // takes over; without it the move stops as for any other key.
+    // Esc inside a canned cycle (stop code 10) opens the pause dialog,
+    // which goes on with the move (0) or ends the program (1).
+    if (ctl.stop_code == 10) pause_dialog();
     if (ctl.stop_code != 0) return;
     bool more = false;
     for (const Slicer& s : axis) more = more || s.to_go > 0 || s.fraction > 0;

@@ -25,6 +25,13 @@ void offset_point(float& x0, float& y0, float& x1, float& y1, float& x2,
                   float& y2, float& i2, float& j2, std::int16_t& motion,
                   std::int16_t& next_motion);
 
+// The end (x, y) of the block just read under cutter compensation: with a
+// corrector of non-zero radius in force the block after it is read ahead,
+// and when that block has an X or Y word, or this one is the last with
+// compensation, (x, y) becomes the end of the offset path and the offset
+// reference point the programmed end.
+void offset_block_end(float& x, float& y);
+
 // The centre of an R arc from (start_a, start_b) to (end_a, end_b) in the
 // plane's two axes, returned in (start_a, start_b); motion 2 clockwise, 3
 // counter-clockwise, any other code gives (0, 0).  A radius shorter than half

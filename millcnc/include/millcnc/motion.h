@@ -39,8 +39,7 @@ void check_stop_key(std::int16_t mode);
 // ctl.move := the move from the counters to (x, y, z) mm: distances as
 // magnitudes, directions from the signs, the arc centre from the targets.
 void set_move_to(float x, float y, float z);
-// The move of a block by its motion code (straight, arc; canned cycles are
-// not part of this machine yet and move nothing).
+// The move of a block by its motion code (straight, arc, canned cycle).
 void move_by_motion_code();
 // True while the motion code is one of the canned cycles.
 bool in_canned_cycle(std::int16_t motion);
