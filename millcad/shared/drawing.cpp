@@ -376,7 +376,8 @@ void move_origin(std::int16_t mode) {
   }
   rewrite_drawing_file();
 
-  // The contour file, through its scratch copy.
+  // The contour file, through its scratch copy (the records in the
+  // contour file's own line form; a last record cut short is left out).
   ItemReader reader{std::string()};
   if (open_reader(ed.files.contour, reader)) {
     std::string scratch;
@@ -391,15 +392,7 @@ void move_origin(std::int16_t mode) {
         x = reader.number();
       }
       if (!whole) break;
-      scratch += PrintLine()
-                     .num(static_cast<std::int32_t>(plat::cint(rec[0])))
-                     .comma()
-                     .num(rec[1] + dx)
-                     .comma()
-                     .num(rec[2] + dy)
-                     .comma()
-                     .num(rec[3])
-                     .end();
+      scratch += contour_record_line({plat::cint(rec[0]), rec[1] + dx, rec[2] + dy, rec[3]});
     }
     if (!plat::file_write_all(ed.files.scratch, scratch)) {
       report("Не удалось записать файл контуров! Нажмите клавишу"_cp);
