@@ -74,25 +74,45 @@ void fill_block(const LineRead& r) {
   ctl.block.p = 0;
 }
 
+// Text of the program window in `colour`.  The window is rewritten at every
+// block, mostly with blanks over blanks; those cells show the background in
+// any colour and are left as they are.
+void window_text(int row, int col, std::string_view text, int colour) {
+  const auto blank_over_blank = [&](std::size_t i) {
+    return text[i] == ' ' && plat::screen_char(row, col + int(i)) == ' ';
+  };
+  plat::set_color(colour);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = i;
+    while (j < text.size() && !blank_over_blank(j)) ++j;
+    if (j > i) plat::print_at(row, col + int(i), text.substr(i, j - i));
+    while (j < text.size() && blank_over_blank(j)) ++j;
+    i = j;
+  }
+  plat::set_color(15);
+}
+
 // Reads the next block into the buffer and shows it: the program window
 // scrolls up, the block is printed in red on row 28 and the line after it
 // is previewed on row 29.
 LineRead read_and_show_block() {
-  for (int row = 26; row <= 28; ++row) {
+  // Rows 26 and 27 take the rows below them; row 28 is written over at once
+  // by the new block.
+  for (int row = 26; row <= 27; ++row) {
     std::string below;
     for (int col = 16; col <= 57; ++col)
       below.push_back(static_cast<char>(plat::screen_char(row + 1, col)));
-    text_at(row, 16, below);
+    window_text(row, 16, below, 15);
   }
   const LineRead r = read_line();
   fill_block(r);
-  plat::set_color(4);
-  plat::print_at(28, 16, r.text);
-  text_at(28, 16 + int(r.text.size()), std::string(63 - r.text.size(), ' '));
+  window_text(28, 16, r.text, 4);
+  window_text(28, 16 + int(r.text.size()), std::string(63 - r.text.size(), ' '), 15);
 
   const std::int32_t after = ctl.file_pos;
   const LineRead preview = read_line();
-  text_at(29, 16, preview.text + std::string(63 - preview.text.size(), ' '));
+  window_text(29, 16, preview.text + std::string(63 - preview.text.size(), ' '), 15);
   ctl.file_pos = after;
   return r;
 }
@@ -129,7 +149,17 @@ Next refuse_coordinate() {
   return Next::Return;
 }
 
-void show_feed() { text_at(4, 48, plat::format_picture("####", ctl.feed.current)); }
+// The feed at row 4, column 48, shown at every block; its text is made
+// again only when the feed changes.
+void show_feed() {
+  static std::int16_t shown = 0;
+  static std::string text;
+  if (text.empty() || shown != ctl.feed.current) {
+    shown = ctl.feed.current;
+    text = plat::format_picture("####", shown);
+  }
+  text_at(4, 48, text);
+}
 
 // Program end (M2, or a block that overran the buffer).
 void program_end() {

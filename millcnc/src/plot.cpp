@@ -61,10 +61,50 @@ void clear_views(bool first) {
   }
 }
 
+// The read-out of one axis: its letter and the millimetres with the picture
+// "####.###".  A count is a whole number of thousandths at 250 counts per
+// mm, so the text is made from the integers; other scales go through the
+// picture formatting.
+void show_readout(const std::string& row, int col, char letter, std::int32_t counts,
+                  float counts_per_mm) {
+  char text[24];
+  int n = 0;
+  text[n++] = letter;
+  const double thousandths = double(counts) * 1000.0 / double(counts_per_mm);
+  const std::int64_t t = std::int64_t(thousandths);
+  if (double(t) == thousandths) {
+    // Digits from the right: three decimals, the point, the whole mm.
+    char digits[24];
+    int len = 0;
+    std::int64_t a = t < 0 ? -t : t;
+    for (int i = 0; i < 3; ++i, a /= 10) digits[len++] = char('0' + a % 10);
+    digits[len++] = '.';
+    do {
+      digits[len++] = char('0' + a % 10);
+      a /= 10;
+    } while (a > 0);
+    if (t < 0) digits[len++] = '-';
+    if (len > 8) text[n++] = '%';  // wider than the picture
+    for (int i = len; i < 8; ++i) text[n++] = ' ';
+    while (len > 0) text[n++] = digits[--len];
+  } else {
+    const std::string f = plat::format_picture("####.###", double(counts) / counts_per_mm);
+    for (std::size_t i = 0; i < f.size() && n < int(sizeof text); ++i) text[n++] = f[i];
+  }
+  // Only the cells that change are printed: the read-outs follow every
+  // slice of a move.
+  plat::set_color(15);
+  for (int i = 0; i < n; ++i)
+    if (std::size_t(col - 1 + i) >= row.size() || row[std::size_t(col - 1 + i)] != text[i])
+      plat::print_at(7, col + i, std::string_view(text + i, 1));
+}
+
 void show_readouts() {
-  text_at(7, 2, "X" + plat::format_picture("####.###", counter_mm_x()));
-  text_at(7, 25, "Y" + plat::format_picture("####.###", counter_mm_y()));
-  text_at(7, 50, "Z" + plat::format_picture("####.###", counter_mm_z()));
+  const MachineConstants& k = ctl.constants;
+  const std::string row = plat::screen_row(7);
+  show_readout(row, 2, 'X', ctl.counters.x, k.counts_per_mm_x);
+  show_readout(row, 25, 'Y', ctl.counters.y, k.counts_per_mm_y);
+  show_readout(row, 50, 'Z', ctl.counters.z, k.counts_per_mm_z);
 }
 
 }  // namespace
@@ -75,20 +115,10 @@ void view_point(int view, std::int16_t& x, std::int16_t& y) {
   const float px = pixels(ctl.counters.x, k.counts_per_mm_x);
   const float py = pixels(ctl.counters.y, k.counts_per_mm_y);
   const float pz = pixels(ctl.counters.z, k.counts_per_mm_z);
-  switch (view) {
-    case kViewXY:
-      x = plat::cint(double(v.origin_x) + px);
-      y = plat::cint(double(v.origin_y) - py);
-      break;
-    case kViewXZ:
-      x = plat::cint(double(v.origin_x) + px);
-      y = plat::cint(double(v.origin_y) - pz);
-      break;
-    default:
-      x = plat::cint(double(v.origin_x) - pz);
-      y = plat::cint(double(v.origin_y) - py);
-      break;
-  }
+  const float h = view == kViewZY ? -pz : px;
+  const float up = view == kViewXZ ? pz : py;
+  x = plat::cint(double(v.origin_x) + h);
+  y = plat::cint(double(v.origin_y) - up);
 }
 
 void draw_plot_grid() {
@@ -101,26 +131,35 @@ void draw_plot_grid() {
 
 void plot_tool_path(std::int16_t mode) {
   plat::set_viewport(kPlotX1, kPlotY1, kPlotX2, kPlotY2);
-  const bool views = mode == kPlotFirst || mode == kPlotClear || mode == kPlotPath ||
-                     mode == kPlotCursors || mode == kPlotDrill;
-  if (views) {
+  if (mode == kPlotFirst || mode == kPlotClear) {
     toggle_cursors();  // take the dots away
-    if (mode == kPlotFirst || mode == kPlotClear) {
-      clear_views(mode == kPlotFirst);
-    } else {
+    clear_views(mode == kPlotFirst);
+    toggle_cursors();  // and put them back
+  } else if (mode == kPlotPath || mode == kPlotCursors || mode == kPlotDrill) {
+    std::int16_t x[3], y[3];
+    bool moved = false;
+    for (int i = 0; i < 3; ++i) {
+      view_point(i, x[i], y[i]);
+      moved = moved || x[i] != ctl.views[i].cursor_x || y[i] != ctl.views[i].cursor_y;
+    }
+    // While no dot moves the views stay as they are: the path drawn so far
+    // already ends under the dots.
+    if (moved || mode == kPlotDrill) {
+      toggle_cursors();
       const int colour =
           ctl.feed.current == ctl.constants.fmax ? kRapidColour : kFeedColour;
       for (int i = 0; i < 3; ++i) {
         PlotView& v = ctl.views[i];
-        view_point(i, v.cursor_x, v.cursor_y);
+        v.cursor_x = x[i];
+        v.cursor_y = y[i];
         if (mode == kPlotPath) plat::line(v.last_x, v.last_y, v.cursor_x, v.cursor_y, colour);
         v.last_x = v.cursor_x;
         v.last_y = v.cursor_y;
       }
       if (mode == kPlotDrill)
         plat::circle(ctl.views[kViewXY].cursor_x, ctl.views[kViewXY].cursor_y, 2, 12);
+      toggle_cursors();
     }
-    toggle_cursors();  // and put them at their places
   }
   show_readouts();
   plat::reset_viewport();

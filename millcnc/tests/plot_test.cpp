@@ -143,6 +143,25 @@ TEST_F(Plot, ReadoutsShowTheCounters) {
   EXPECT_EQ(cells(7, 50, 9), "Z  -1.004");
 }
 
+TEST_F(Plot, ReadoutsComeBackAfterTheScreenIsCleared) {
+  ctl.counters = {3125, 0, 0};
+  plot_tool_path(kPlotReadouts);
+  plat::clear_screen();
+  plot_tool_path(kPlotReadouts);
+  EXPECT_EQ(cells(7, 2, 9), "X  12.500");
+  EXPECT_EQ(cells(7, 25, 9), "Y   0.000");
+  // Wider than the picture: marked as the picture formatting marks it.
+  ctl.counters = {-2500000, 2500000 - 1, 0};
+  plot_tool_path(kPlotReadouts);
+  EXPECT_EQ(cells(7, 2, 12), "X" + plat::format_picture("####.###", -10000.0));
+  EXPECT_EQ(cells(7, 2, 12), "X%-10000.000");
+  EXPECT_EQ(cells(7, 25, 9), "Y" + plat::format_picture("####.###", 9999.996));
+  ctl.constants.counts_per_mm_z = 300;  // another scale: the picture itself
+  ctl.counters.z = 1;
+  plot_tool_path(kPlotReadouts);
+  EXPECT_EQ(cells(7, 50, 9), "Z   0.003");
+}
+
 TEST_F(Plot, CursorAtTheViewportEdgeIsNotDrawn) {
   ctl.constants.grid_step = 10;
   const int before = pixel(509, 180);

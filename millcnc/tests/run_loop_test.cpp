@@ -112,6 +112,44 @@ TEST_F(RunLoop, PathColoursAtRapidAndFeed) {
   EXPECT_EQ(pixel(10, 215), kFeedColour);   // side view
 }
 
+// The colour of the glyph pixels of a text cell (0 when it shows none).
+int text_colour(int row, int col) {
+  const std::uint8_t* fb = plat::framebuffer();
+  for (int y = (row - 1) * 16; y < row * 16; ++y)
+    for (int x = (col - 1) * 8; x < col * 8; ++x)
+      if (fb[std::size_t(y) * plat::kScreenW + std::size_t(x)] != 0)
+        return fb[std::size_t(y) * plat::kScreenW + std::size_t(x)];
+  return 0;
+}
+
+// The program window: the block being run in red on row 28, the blocks
+// before it above, the next one below, in the text colour.
+TEST_F(RunLoop, ProgramWindowColours) {
+  start("N1X1\r\nN2X2\r\nN3X3\r\nN3X4\r\nM2\r\n");
+  ctl.flags.running = 1;
+  ctl.flags.continuous = 0;
+  pt::push_key(27);
+  execute_block(0);
+  execute_block(0);
+  execute_block(0);
+  EXPECT_EQ(cells(26, 16, 4), "N1X1");
+  EXPECT_EQ(cells(27, 16, 4), "N2X2");
+  EXPECT_EQ(cells(28, 16, 5), "N3X3 ");
+  EXPECT_EQ(cells(29, 16, 5), "N3X4 ");
+  for (int col = 16; col <= 19; ++col) {
+    EXPECT_EQ(text_colour(26, col), 15) << col;
+    EXPECT_EQ(text_colour(27, col), 15) << col;
+    EXPECT_EQ(text_colour(28, col), 4) << col;
+    EXPECT_EQ(text_colour(29, col), 15) << col;
+  }
+  // The next block has the same first characters as the one before it.
+  execute_block(0);
+  EXPECT_EQ(cells(28, 16, 4), "N3X4");
+  EXPECT_EQ(text_colour(28, 16), 4);
+  EXPECT_EQ(text_colour(27, 16), 15);
+  EXPECT_EQ(cells(29, 16, 3), "M2 ");
+}
+
 // ------------------------------------------------------------ typed -------
 
 class Typed : public RunLoop {
@@ -196,6 +234,11 @@ TEST_F(Typed, BrowseChoosesWhereTheNextRunStarts) {
   EXPECT_EQ(ctl.resume, 0);
   execute_block(0);
   EXPECT_FLOAT_EQ(ctl.targets.x, 13);
+  // The browse wrote the window in the text colour; the block read now is
+  // red again.
+  EXPECT_EQ(cells(28, 16, 6), "N13X13");
+  EXPECT_EQ(text_colour(28, 16), 4);
+  EXPECT_EQ(text_colour(28, 19), 4);
 
   // Beyond the last line the browse stops at the end of the program.
   pt::push_text("N40\r");
