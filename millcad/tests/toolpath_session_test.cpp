@@ -157,6 +157,22 @@ std::vector<std::string> l_pass(const std::string& u, const std::string& xu) {
   return {"G01G42D1X0Y-" + u, "G01X" + xu + "Y-" + u, "G01X" + xu + "Y30"};
 }
 
+// The small circle cut at the depths `zs` with the offset radii `rs`: the
+// approach at radius 14 (P23 2 and the cutter radius 2 outside), then per
+// pass the depth, the compensated start and the two half circles.
+std::vector<std::string> circle_passes(const std::vector<std::string>& zs,
+                                       const std::vector<std::string>& rs) {
+  std::vector<std::string> w = {"G00G40G90Z20", "G00X14Y0", "G00Z0"};
+  for (std::size_t k = 0; k < zs.size(); ++k) {
+    w.push_back("G01G40" + zs[k]);
+    w.push_back("G01G42D1X" + rs[k] + "Y0");
+    w.push_back("G03X-" + rs[k] + "Y0I0J0");
+    w.push_back("G03X" + rs[k] + "Y0I0J0");
+  }
+  w.push_back("G00G40Z20");
+  return w;
+}
+
 struct Case {
   const char* name;
   Params params;
@@ -270,22 +286,12 @@ std::vector<Case> cases() {
     // Kind 4: a cone of base radius 10 and flank angle 45 (the dialog's
     // offer " R10 A45 " accepted) over the circle, cutter 4, from Z0 to Z-4
     // in steps of 2: the offset grows by |Z| tan 45 per pass (radius 12,
-    // 14, 16); the approach 2 + 2 outside, radius 14.
+    // 14, 16).
     Params p;
     p.d = "D4";
     p.kind = " 4";
-    std::vector<std::string> w = {"G00G40G90Z20", "G00X14Y0", "G00Z0"};
-    const char* const zs[] = {"Z0", "Z-2", "Z-4"};
-    const char* const rs[] = {"12", "14", "16"};
-    for (int k = 0; k < 3; ++k) {
-      w.push_back(std::string("G01G40") + zs[k]);
-      w.push_back(std::string("G01G42D1X") + rs[k] + "Y0");
-      w.push_back(std::string("G03X-") + rs[k] + "Y0I0J0");
-      w.push_back(std::string("G03X") + rs[k] + "Y0I0J0");
-    }
-    w.push_back("G00G40Z20");
     c.push_back({"SmallCircleCone", p, small_circle(), "sync\nkey Enter\nsync\n", 330, 240,
-                 false, w});
+                 false, circle_passes({"Z0", "Z-2", "Z-4"}, {"12", "14", "16"})});
   }
   {
     // Kind 5: a sphere of radius 10 in angular steps of 40 degrees from the
@@ -297,18 +303,8 @@ std::vector<Case> cases() {
     p.z = "Z-10";
     p.kind = " 5";
     p.p22 = "A40";
-    std::vector<std::string> w = {"G00G40G90Z20", "G00X14Y0", "G00Z0"};
-    const char* const zs[] = {"Z0", "Z-6.428", "Z-10"};
-    const char* const rs[] = {"12", "14.34", "20"};
-    for (int k = 0; k < 3; ++k) {
-      w.push_back(std::string("G01G40") + zs[k]);
-      w.push_back(std::string("G01G42D1X") + rs[k] + "Y0");
-      w.push_back(std::string("G03X-") + rs[k] + "Y0I0J0");
-      w.push_back(std::string("G03X") + rs[k] + "Y0I0J0");
-    }
-    w.push_back("G00G40Z20");
     c.push_back({"SmallCircleSphere", p, small_circle(), "sync\nkey Enter\nsync\n", 330, 240,
-                 false, w});
+                 false, circle_passes({"Z0", "Z-6.428", "Z-10"}, {"12", "14.34", "20"})});
   }
   return c;
 }
@@ -327,5 +323,34 @@ TEST_P(ToolpathSession, ProgramHoldsTheBlocksOfTheFormulas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolpathSession, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// No copies around a circle (the angle step divides by the count) and a
+// cancelled grid text: a message or nothing, and no block either way.
+TEST(ToolpathSessionRefusals, ACountOfNoCopiesOrACancelledGridWritesNoBlock) {
+  Params p;
+  p.mark1 = " 32";
+  p.mark2 = " 251";
+  ToolpathJob job(p, line_arc());
+  const std::string circle =
+      menu(kMachining, 13) + cad::test::idle_prompt() + menu(kMachining, 12) +
+      wait_prompt("Левой кнопкой выделите круг вращения!") + click(370, 220) + retype("n0") +
+      wait_prompt("Ошибка задания числа повторений n! Нажмите клавишу") + "snap refused\n" +
+      "key Enter\n" + cad::test::idle_prompt();
+  // The grid: pattern 3 chosen in the menu, its text cancelled.
+  const std::string grid = menu(kMachining, 10) + "mouse 420 217\nsync\n" +
+                           cad::test::press("420 217", "left") + "sync\nsnap grid\nkey Esc\nsync\n" +
+                           cad::test::idle_prompt();
+  const ps::SessionResult r = job.run(circle + grid);
+  EXPECT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  EXPECT_EQ(ps::snap_row(r.dir, "refused", 29).rfind("Ошибка задания числа повторений n!", 0), 0u);
+  EXPECT_NE(ps::snap_row(r.dir, "grid", 27).find("Nx1 Ny1 Sx21.32 Sy15.2"), std::string::npos);
+  EXPECT_NE(ps::snap_row(r.dir, "grid", 29).find("Уточните число повторений и шаги по осям X и Y"),
+            std::string::npos);
+  EXPECT_EQ(job.read(kProgram), program("G90", {}));
+}
 
 }  // namespace
