@@ -4,6 +4,7 @@
 // two editors differ only in where a new form puts the origin.
 #include <string>
 
+#include "cad/drilling.h"
 #include "cad/editor.h"
 #include "plat/platform.h"
 
@@ -51,8 +52,7 @@ void run_file_menu(std::int16_t new_form_x, std::int16_t new_form_y) {
       break;
     }
     case 1:
-      // The DXF import is not part of this editor yet.
-      message_and_key("Импорт чертежей DXF пока не подключен! Нажмите клавишу"_cp);
+      load_dxf_drawing();
       break;
     case 2:
       save_program_as();

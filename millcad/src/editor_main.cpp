@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cad/drilling.h"
 #include "cad/editor.h"
 #include "plat/platform.h"
 
@@ -37,7 +38,7 @@ constexpr MenuTitle kMenuBar[] = {
     {132, 177, line_menu},     // "линия"
     {196, 233, circle_menu},   // "круг"
     {260, 300, contour_menu},  // "контур"
-    {325, 378, nullptr},       // "сверли"    drilling_menu
+    {325, 378, drilling_menu},  // "сверли"
     {396, 470, machining_menu},  // "обработка"
     {500, 546, editor_menu},   // "редактор"
 };
