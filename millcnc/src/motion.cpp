@@ -94,6 +94,31 @@ float chord_angle(float chord, float r) {
   return q >= 1 ? kPi : 2 * std::asin(q);
 }
 
+// The counters moved by the whole of ctl.move at once.
+void add_whole_move() {
+  const MoveRequest& m = ctl.move;
+  const MachineConstants& k = ctl.constants;
+  const auto apply = [](std::int32_t& counter, float dist, std::int16_t dir, float cpm) {
+    const double c = double(dist * cpm);
+    counter = add_counts(counter, dir == 1 ? -c : c);
+  };
+  apply(ctl.counters.x, m.dx, m.dir_x, k.counts_per_mm_x);
+  apply(ctl.counters.y, m.dy, m.dir_y, k.counts_per_mm_y);
+  apply(ctl.counters.z, m.dz, m.dir_z, k.counts_per_mm_z);
+}
+
+// One chord of an arc.  Nothing looks at the screen between the chords of
+// an arc in drawing mode (no key is read there), so their read-outs are
+// left to the arc's last move.
+void chord_step() {
+  if (ctl.flags.drawing) {
+    add_whole_move();
+    plot_views(kPlotPath);
+  } else {
+    move_linear(kMoveNormal);
+  }
+}
+
 }  // namespace
 
 void move_straight() {
@@ -163,15 +188,7 @@ void move_linear(std::int16_t mode) {
 }
 
 void move_instant() {
-  MoveRequest& m = ctl.move;
-  const MachineConstants& k = ctl.constants;
-  const auto apply = [](std::int32_t& counter, float dist, std::int16_t dir, float cpm) {
-    const double c = double(dist * cpm);
-    counter = add_counts(counter, dir == 1 ? -c : c);
-  };
-  apply(ctl.counters.x, m.dx, m.dir_x, k.counts_per_mm_x);
-  apply(ctl.counters.y, m.dy, m.dir_y, k.counts_per_mm_y);
-  apply(ctl.counters.z, m.dz, m.dir_z, k.counts_per_mm_z);
+  add_whole_move();
   plot_tool_path(kPlotPath);
 }
 
@@ -241,8 +258,11 @@ void move_arc(std::int16_t direction) {
       b.move_to_mm(next_b);
       *h.dist = arc_length != 0 ? helical * step_length / arc_length : 0;
       *h.dir = helical_dir;
-      move_straight();
-      if (ctl.stop_code != 0) return;
+      chord_step();
+      if (ctl.stop_code != 0) {
+        if (ctl.flags.drawing) plot_tool_path(kPlotReadouts);
+        return;
+      }
       cur_a = next_a;
       cur_b = next_b;
       const float before = travelled;

@@ -130,6 +130,11 @@ void draw_plot_grid() {
 }
 
 void plot_tool_path(std::int16_t mode) {
+  plot_views(mode);
+  show_readouts();
+}
+
+void plot_views(std::int16_t mode) {
   plat::set_viewport(kPlotX1, kPlotY1, kPlotX2, kPlotY2);
   if (mode == kPlotFirst || mode == kPlotClear) {
     toggle_cursors();  // take the dots away
@@ -161,7 +166,6 @@ void plot_tool_path(std::int16_t mode) {
       toggle_cursors();
     }
   }
-  show_readouts();
   plat::reset_viewport();
 }
 

@@ -237,6 +237,11 @@ TEST_P(Arcs, FollowTheCircleAndEndOnTheEndPoint) {
     EXPECT_EQ(ctl.counters.x, plat::clng(c.x1 * 250)) << c.name;
     EXPECT_EQ(ctl.counters.y, plat::clng(c.y1 * 250)) << c.name;
     EXPECT_EQ(ctl.counters.z, plat::clng(c.z1 * 250)) << c.name;
+    // The read-outs show the end point, in drawing mode as well.
+    EXPECT_EQ(millcnc::test_support::cells(7, 2, 9),
+              "X" + plat::format_picture("####.###", c.x1)) << c.name;
+    EXPECT_EQ(millcnc::test_support::cells(7, 25, 9),
+              "Y" + plat::format_picture("####.###", c.y1)) << c.name;
     EXPECT_TRUE(path_near(c.on_x, c.on_y)) << c.name << " drawing " << drawing;
     EXPECT_FALSE(path_near(c.off_x, c.off_y)) << c.name << " drawing " << drawing;
   }

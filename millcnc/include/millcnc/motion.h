@@ -64,6 +64,9 @@ inline constexpr int kViewXY = 0, kViewXZ = 1, kViewZY = 2;
 inline constexpr int kFeedColour = 6, kRapidColour = 9;
 
 void plot_tool_path(std::int16_t mode);
+// The same without the read-outs, for moves whose read-outs a later move of
+// the same step prints before anything reads the screen.
+void plot_views(std::int16_t mode);
 // The 10-pixel grid under the views, in the current viewport.
 void draw_plot_grid();
 // The cursor position of `view` for the counters now (viewport pixels).
