@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -68,14 +69,22 @@ long peak_kib() {
   return u.ru_maxrss;
 }
 
+namespace ps = plat::support;
+
+ps::XServer g_xserver;
+
+// Registered before the platform starts, so that it runs after the platform
+// has closed its window.
+void stop_private_xserver() { ps::stop_xserver(g_xserver); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  namespace ps = plat::support;
   const bool window = argc > 1 && std::strcmp(argv[1], "--window") == 0;
-  ps::XServer x;
+  ps::XServer& x = g_xserver;
   if (window) {
     std::string error;
+    std::atexit(stop_private_xserver);
     if (ps::start_xserver(x, error)) {
       ::setenv("DISPLAY", x.display.c_str(), 1);
     } else if (!std::getenv("DISPLAY")) {
@@ -117,9 +126,5 @@ int main(int argc, char** argv) {
               "peak memory %ld KiB, %s (goal: under 1 s)\n",
               window ? "window" : "headless", blocks, program.size(), s, blocks / s,
               peak_kib(), ended ? "ran to its end" : "DID NOT END");
-  if (window) {
-    ps::stop_xserver(x);
-    plat::end_program();
-  }
-  return ended ? 0 : 1;
+  std::exit(ended ? 0 : 1);
 }
