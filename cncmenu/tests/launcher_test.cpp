@@ -10,17 +10,16 @@
 #include <vector>
 
 #include "plat/session_run.h"
-#include "../../millcad/tests/snap_png.h"
 
 namespace {
 
 namespace ps = plat::support;
 
 // Attribute 4 of the standard palette, as the snapshot shows it.
-constexpr snap_png::Rgb kRed{170, 0, 0};
+constexpr ps::SnapRgb kRed{170, 0, 0};
 
 // True when any cell of the row from `col` over `n` cells shows colour 4.
-bool red_in_cells(const snap_png::Image& img, int row, int col, int n) {
+bool red_in_cells(const ps::SnapImage& img, int row, int col, int n) {
   for (int c = col; c < col + n; ++c)
     if (img.cell_has(row, c, kRed)) return true;
   return false;
@@ -91,9 +90,9 @@ TEST(Launcher, PointerOverAnItemHighlightsItAndMovingOnRestoresIt) {
   const LauncherRun r = launch(
       "sync\nmouse 300 40\nsync\nsnap second\nmouse 300 25\nsync\nsnap first\n"
       "mouse 100 300\nsync\nsnap off\nkey Esc\n");
-  const snap_png::Image second = snap_png::load(r.result.dir, "second");
-  const snap_png::Image first = snap_png::load(r.result.dir, "first");
-  const snap_png::Image off = snap_png::load(r.result.dir, "off");
+  const ps::SnapImage second = ps::snap_image(r.result.dir, "second");
+  const ps::SnapImage first = ps::snap_image(r.result.dir, "first");
+  const ps::SnapImage off = ps::snap_image(r.result.dir, "off");
   ASSERT_TRUE(second.ok());
   ASSERT_TRUE(first.ok());
   ASSERT_TRUE(off.ok());

@@ -11,7 +11,6 @@
 
 #include "plat/cp866.h"
 #include "plat/session_run.h"
-#include "snap_png.h"
 
 namespace {
 
@@ -277,9 +276,9 @@ TEST_P(DoubleClick, MovesTheMarkerOnlyForAPairInTime) {
   for (const int gap : c.gaps_ms) script += "wait " + std::to_string(gap) + "\n" + click;
   script += "sync\nsnap after\n";
   const Session s = run(script);
-  const snap_png::Image img = snap_png::load(s.result.dir, "after");
+  const ps::SnapImage img = ps::snap_image(s.result.dir, "after");
   ASSERT_TRUE(img.ok());
-  const snap_png::Rgb white{255, 255, 255};
+  const ps::SnapRgb white{255, 255, 255};
   EXPECT_EQ(img.at(400, 300) == white, c.moved) << c.what;
   EXPECT_EQ(img.at(320, 240) == white, !c.moved) << c.what;
 }

@@ -91,6 +91,67 @@ std::string snap_grid(const std::string& dir, std::string_view name) {
   return read_file(dir + "/snaps/" + std::string(name) + ".grid");
 }
 
+bool SnapImage::ok() const {
+  return w > 0 && h > 0 && px.size() == static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+}
+
+SnapRgb SnapImage::at(int x, int y) const {
+  if (!ok() || x < 0 || y < 0 || x >= w || y >= h) return {};
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+  return {px[i], px[i + 1], px[i + 2]};
+}
+
+bool SnapImage::cell_has(int row, int col, SnapRgb c) const {
+  for (int y = (row - 1) * 16; y < row * 16; ++y)
+    for (int x = (col - 1) * 8; x < col * 8; ++x)
+      if (at(x, y) == c) return true;
+  return false;
+}
+
+namespace {
+
+std::uint32_t be32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(s[at + k]);
+  return v;
+}
+
+}  // namespace
+
+SnapImage snap_image(const std::string& dir, std::string_view name) {
+  const std::string f = read_file(dir + "/snaps/" + std::string(name) + ".png");
+  SnapImage img;
+  std::string z;
+  for (std::size_t at = 8; at + 12 <= f.size();) {
+    const std::uint32_t len = be32(f, at);
+    if (at + 12 + len > f.size()) break;
+    const std::string type = f.substr(at + 4, 4);
+    if (type == "IHDR" && len >= 8) {
+      img.w = static_cast<int>(be32(f, at + 8));
+      img.h = static_cast<int>(be32(f, at + 12));
+    } else if (type == "IDAT") {
+      z += f.substr(at + 8, len);
+    }
+    at += 12 + len;
+  }
+  std::string raw;
+  for (std::size_t at = 2; at + 5 <= z.size();) {  // after the zlib header
+    const bool last = (z[at] & 1) != 0;
+    const std::size_t n = static_cast<unsigned char>(z[at + 1]) |
+                          (static_cast<std::size_t>(static_cast<unsigned char>(z[at + 2])) << 8);
+    raw += z.substr(at + 5, n);
+    at += 5 + n;
+    if (last) break;
+  }
+  if (img.w <= 0 || img.h <= 0) return SnapImage{};
+  const std::size_t stride = static_cast<std::size_t>(img.w) * 3 + 1;
+  if (raw.size() < stride * static_cast<std::size_t>(img.h)) return SnapImage{};
+  for (std::size_t y = 0; y < static_cast<std::size_t>(img.h); ++y)
+    img.px.insert(img.px.end(), raw.begin() + static_cast<std::ptrdiff_t>(y * stride + 1),
+                  raw.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride));
+  return img;
+}
+
 std::string snap_row(const std::string& dir, std::string_view name, int row) {
   const std::vector<std::string> l = lines(snap_text(dir, name));
   if (row < 1 || row > static_cast<int>(l.size())) return {};

@@ -49,6 +49,27 @@ TEST(SessionRun, ScriptGoesOnAcrossAStartInPlace) {
   EXPECT_NE(ps::read_log(r.dir, "session.log").find("resumed in second"), std::string::npos);
 }
 
+// The snapshot's picture read back: the probe's first row has letters in the
+// text colour on black, the rest of the screen is black.
+TEST(SessionRun, SnapshotPictureReadsBackItsPixels) {
+  const auto r = ps::run_session(kProbe,
+                                 "wait_text 1 1 \"probe plat_session_probe\"\n"
+                                 "snap first\n"
+                                 "end\n");
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  const ps::SnapImage img = ps::snap_image(r.dir, "first");
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(img.w, 640);
+  EXPECT_EQ(img.h, 480);
+  const ps::SnapRgb black{0, 0, 0}, white{255, 255, 255};
+  EXPECT_EQ(img.at(639, 479), black);
+  EXPECT_EQ(img.at(640, 0), black) << "outside the picture";
+  EXPECT_TRUE(img.cell_has(1, 1, white));    // "p"
+  EXPECT_FALSE(img.cell_has(1, 6, white));   // the blank after "probe"
+  EXPECT_FALSE(img.cell_has(20, 40, white));
+  EXPECT_FALSE(ps::snap_image(r.dir, "missing").ok());
+}
+
 TEST(SessionRun, FailedStartReturnsToTheProgram) {
   const auto r = ps::run_session(kProbe,
                                  "key \"x\"\n"

@@ -25,6 +25,7 @@
 // wait_program timed out; 4 the real-time limit (CNC_TIME_LIMIT seconds)
 // ran out; 128 + n killed by signal n; kNotStarted, kKilled below.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,25 @@ std::string snap_text(const std::string& dir, std::string_view name);
 std::string snap_row(const std::string& dir, std::string_view name, int row);
 // <dir>/snaps/<name>.grid: 2400 code page 866 bytes.
 std::string snap_grid(const std::string& dir, std::string_view name);
+
+// A colour of a snapshot's picture.
+struct SnapRgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const SnapRgb&) const = default;
+};
+// The pixels of a snapshot's picture, row by row.
+struct SnapImage {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> px;  // w * h * 3
+  bool ok() const;
+  // The pixel at (x, y); black outside the picture.
+  SnapRgb at(int x, int y) const;
+  // True when some pixel of text cell (row, col) (8 x 16, 1-based) is `c`.
+  bool cell_has(int row, int col, SnapRgb c) const;
+};
+// <dir>/snaps/<name>.png, as the sessions write it (8-bit RGB, filter 0,
+// zlib stored blocks); not ok() when it is missing or cannot be read.
+SnapImage snap_image(const std::string& dir, std::string_view name);
 // A session log, e.g. read_log(dir, "exec.log").
 std::string read_log(const std::string& dir, std::string_view log);
 // The lines of a text.
