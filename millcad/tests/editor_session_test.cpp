@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,8 @@ struct DoubleClickCase {
   std::vector<int> gaps_ms;     // between consecutive clicks
   bool moved;
 };
+
+void PrintTo(const DoubleClickCase& c, std::ostream* os) { *os << c.what; }
 
 class DoubleClick : public ::testing::TestWithParam<DoubleClickCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,8 @@ struct LeaveCase {
   int x, y;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.what; }
+
 class MenuLeave : public Frame,
                   public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -168,6 +171,12 @@ struct RowCase {
   int blanks_to;         // last blank column (0: none)
 };
 
+// "prompt_3": the row's procedure and the text length.
+std::string row_case_name(const RowCase& c) {
+  return (c.prompt ? "prompt_" : "status_") + std::to_string(c.length);
+}
+void PrintTo(const RowCase& c, std::ostream* os) { *os << row_case_name(c); }
+
 class MessageRow : public Frame, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(MessageRow, PadsToItsColumnAndLeavesTheRest) {
@@ -193,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RowCase{true, 3, 1, 3, 67}, RowCase{true, 67, 1, 67, 0},
                       RowCase{true, 70, 1, 70, 0}, RowCase{true, 0, 1, 0, 67},
                       RowCase{false, 3, 2, 4, 41}, RowCase{false, 40, 2, 41, 0},
-                      RowCase{false, 45, 2, 46, 0}));
+                      RowCase{false, 45, 2, 46, 0}),
+    [](const auto& info) { return row_case_name(info.param); });
 
 // ------------------------------------------------------------ read-out ---
 
@@ -203,6 +213,13 @@ struct ReadOut {
   const char* x_text;
   const char* y_text;
 };
+
+// "at_384_192_origin_320": the mouse pixel and the view origin's x.
+std::string read_out_name(const ReadOut& c) {
+  return "at_" + std::to_string(c.mx) + "_" + std::to_string(c.my) + "_origin_" +
+         std::to_string(c.origin_x);
+}
+void PrintTo(const ReadOut& c, std::ostream* os) { *os << read_out_name(c); }
 
 class Coordinates : public Frame, public ::testing::WithParamInterface<ReadOut> {};
 
@@ -224,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 1.5625 and -1.5625: thousandths round half to even
                       ReadOut{321, 241, 320, "X    1.562", "Y   -1.562"},
                       ReadOut{0, 479, 1020, "X-1593.750", "Y -373.438"},
-                      ReadOut{320, 240, 320, "X    0.000", "Y    0.000"}));
+                      ReadOut{320, 240, 320, "X    0.000", "Y    0.000"}),
+    [](const auto& info) { return read_out_name(info.param); });
 
 TEST_F(Frame, MouseWorldPositionIsKeptUnrounded) {
   pt::mouse_move(321, 241);

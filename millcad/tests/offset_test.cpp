@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "cad/editor.h"
@@ -59,6 +60,8 @@ struct LineLineCase {
   P a, b, c;         // contour points: previous, corner, next
   P left, right;     // expected corner for G41 and G42 (u = 2)
 };
+
+void PrintTo(const LineLineCase& c, std::ostream* os) { *os << c.name; }
 
 // One case for each test of the line-to-line chain, in its order.
 const LineLineCase kLineLine[] = {
@@ -204,6 +207,8 @@ struct ArcArcCase {
   P a, b, c, c1, c2;
   i16 k1, k2;
 };
+
+void PrintTo(const ArcArcCase& c, std::ostream* os) { *os << c.name; }
 
 const ArcArcCase kArcArc[] = {
     // Centres one above the other: circles about (0,0) and (0,16) meet at (6,8).

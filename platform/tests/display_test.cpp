@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -67,6 +68,9 @@ struct PrintCase {
   std::vector<std::pair<std::pair<int, int>, int>> cells;  // (row, col) -> code
   int end_row, end_col;
 };
+
+// A case prints as its name (in test listings and failures).
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintRules : public Display, public ::testing::WithParamInterface<PrintCase> {};
 
@@ -219,6 +223,9 @@ struct MenuCase {
   int x1, y1, x2, y2;      // capture rectangle (viewport coordinates)
 };
 
+// A case prints as its name (in test listings and failures).
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuOverText : public Display, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuOverText, ClosingTheMenuLeavesThePanelReadable) {
@@ -337,6 +344,13 @@ struct RectCase {
   int x1, y1, x2, y2;
 };
 
+// A rectangle prints, and names its case, by its corners ("m1" for -1).
+std::string rect_text(int x1, int y1, int x2, int y2) {
+  const auto n = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
+  return n(x1) + "_" + n(y1) + "_to_" + n(x2) + "_" + n(y2);
+}
+void PrintTo(const RectCase& c, std::ostream* os) { *os << rect_text(c.x1, c.y1, c.x2, c.y2); }
+
 class CaptureOutside : public Display, public ::testing::WithParamInterface<RectCase> {};
 
 TEST_P(CaptureOutside, FailsAndDrawsNothing) {
@@ -363,7 +377,11 @@ INSTANTIATE_TEST_SUITE_P(Rasterisation, CaptureOutside,
                                            RectCase{190, 0, 200, 10},    // one past the right
                                            RectCase{0, 90, 10, 100},     // one past the bottom
                                            RectCase{195, 95, 204, 104},  // the corner
-                                           RectCase{-500, -500, 900, 900}));
+                                           RectCase{-500, -500, 900, 900}),
+                         [](const auto& info) {
+                           const RectCase& c = info.param;
+                           return rect_text(c.x1, c.y1, c.x2, c.y2);
+                         });
 
 TEST_F(Display, CaptureAndPutAtTheViewportEdgesSucceed) {
   plat::set_viewport(100, 100, 299, 199);
@@ -415,6 +433,8 @@ struct LineCase {
   int x1, y1, x2, y2;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << rect_text(c.x1, c.y1, c.x2, c.y2); }
+
 class LineEnds : public Display, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(LineEnds, EndPointsInclusiveAndOnePixelPerStep) {
@@ -430,7 +450,11 @@ INSTANTIATE_TEST_SUITE_P(Rasterisation, LineEnds,
                          ::testing::Values(LineCase{5, 5, 5, 5}, LineCase{10, 10, 100, 10},
                                            LineCase{100, 10, 10, 10}, LineCase{20, 5, 20, 300},
                                            LineCase{0, 0, 639, 479}, LineCase{300, 200, 10, 400},
-                                           LineCase{50, 50, 57, 90}, LineCase{7, 3, 3, 7}));
+                                           LineCase{50, 50, 57, 90}, LineCase{7, 3, 3, 7}),
+                         [](const auto& info) {
+                           const LineCase& c = info.param;
+                           return rect_text(c.x1, c.y1, c.x2, c.y2);
+                         });
 
 TEST_F(Display, LineStyleMaskFromBit15) {
   plat::line(0, 0, 31, 0, 1, 0xF0F0);
@@ -510,6 +534,9 @@ struct ArcCase {
   double start, end;
   std::vector<double> on, off;  // directions (radians) that must / must not be drawn
 };
+
+// A case prints as its name (in test listings and failures).
+void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
 
 class Arcs : public Display, public ::testing::WithParamInterface<ArcCase> {};
 
@@ -641,6 +668,9 @@ struct StrokeCase {
   int colour;
   int end_x, end_y;                      // where "r0" then draws
 };
+
+// A case prints as its name (in test listings and failures).
+void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
 
 class Strokes : public Display, public ::testing::WithParamInterface<StrokeCase> {};
 
