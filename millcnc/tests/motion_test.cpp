@@ -8,20 +8,15 @@
 #include <ostream>
 #include <string>
 
-#include "machine_fixture.h"
-#include "millcnc/motion.h"
+#include "plot_fixture.h"
 
 using namespace millcnc;
 namespace pt = plat::testing;
 
 namespace {
 
-class Motion : public millcnc::test_support::MachineTest {
+class Motion : public millcnc::test_support::PlotTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    plot_tool_path(kPlotFirst);
-  }
   // Number of slices since the last call: the jog stop test reads port 60h
   // once per slice.
   static int port60_reads() {

@@ -7,25 +7,17 @@
 #include <limits>
 #include <string>
 
-#include "machine_fixture.h"
-#include "millcnc/motion.h"
+#include "plot_fixture.h"
 
 using namespace millcnc;
 using millcnc::test_support::cells;
 
 namespace {
 
-// A pixel of the plot viewport (viewport coordinates).
-int pixel(int x, int y) {
-  return plat::framebuffer()[std::size_t(y + kPlotY1) * plat::kScreenW + std::size_t(x + kPlotX1)];
-}
+int pixel(int x, int y) { return millcnc::test_support::plot_pixel(x, y); }
 
-class Plot : public millcnc::test_support::MachineTest {
+class Plot : public millcnc::test_support::PlotTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    plot_tool_path(kPlotFirst);
-  }
   static void at_mm(float x, float y, float z, std::int16_t mode) {
     ctl.counters = {counts_x(x), counts_y(y), counts_z(z)};
     plot_tool_path(mode);

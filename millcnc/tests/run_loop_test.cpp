@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "machine_fixture.h"
-#include "millcnc/motion.h"
+#include "plot_fixture.h"
 
 using namespace millcnc;
 using millcnc::test_support::cells;
@@ -14,16 +13,10 @@ namespace pt = plat::testing;
 
 namespace {
 
-int pixel(int x, int y) {
-  return plat::framebuffer()[std::size_t(y + kPlotY1) * plat::kScreenW + std::size_t(x + kPlotX1)];
-}
+int pixel(int x, int y) { return millcnc::test_support::plot_pixel(x, y); }
 
-class RunLoop : public millcnc::test_support::MachineTest {
+class RunLoop : public millcnc::test_support::PlotTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    plot_tool_path(kPlotFirst);
-  }
   // The first main-loop pass opens the work program; `program` is its text.
   void start(std::string_view program) {
     ASSERT_TRUE(plat::file_write_all(kWorkProgram, program));

@@ -10,16 +10,14 @@
 
 #include "plat/cp866.h"
 #include "plat/session_run.h"
+#include "snap_cells.h"
 
 namespace fs = std::filesystem;
 namespace ps = plat::support;
 
 namespace {
 
-std::string cells(const std::string& grid, int row, int col, int n) {
-  if (grid.size() < 2400) return {};
-  return grid.substr(std::size_t((row - 1) * 80 + (col - 1)), std::size_t(n));
-}
+using millcnc::test_support::cells;
 
 class RunSession : public ::testing::Test {
  protected:
