@@ -141,14 +141,24 @@ bool drawing_has_room(int values);
 bool append_drawing_records(const float* values, int count);
 // Rewrites the drawing file from the buffer, one value per line.
 bool rewrite_drawing_file();
+// Records 1 and 2 of every drawing: the axes (never deleted).
+inline constexpr int kAxisRecords = 2;
+// Removes the picked record (ed.el.record, of kind ed.el.kind) from the
+// buffer and rewrites the file: a field-of-points header takes its points
+// with it, an arc its angle record.  False when nothing was removed.
+bool delete_picked_record();
 // The element under the pointer: mode 0 highlight, describe and offer to
 // delete it (or, for a point, to make it the origin); mode 1 select only.
+// Alone in millcad/shared/pick_and_edit.cpp: an editor may supply its own.
 void pick_and_edit_element(std::int16_t mode);
 // The description of ed.el as an element of `kind` and `sub`, on row 30.
 void describe_object(std::int16_t kind, float sub);
 // Mode 1: the point in ed.el becomes the world origin; every drawing and
 // contour record is shifted to match.
 void move_origin(std::int16_t mode);
+// The world shift that the last move_origin gave every stored point (0, 0
+// when it moved nothing).
+void last_origin_shift(float& dx, float& dy);
 
 // Construction menus ("точка", "линия", "круг").
 void point_menu();
