@@ -57,7 +57,9 @@ std::string edit_command_line() {
       if (cursor > 0) --cursor;
       // The mark, and everything right of it erased.
       const int col = kCommandCol + cursor;
-      text_at(kRow, col, "_" + std::string(std::size_t(std::clamp(kLastCol - col, 0, 28)), ' '));
+      std::string mark(std::size_t(1 + std::clamp(kLastCol - col, 0, 28)), ' ');
+      mark[0] = '_';
+      text_at(kRow, col, mark);
     } else if (c >= 30 && c <= 126 && cursor < kCommandChars) {
       text_at(kRow, kCommandCol + cursor, std::string(1, char(c)) + "_");
       ++cursor;
