@@ -15,7 +15,6 @@
 
 #include "geometry_session.h"
 #include "plat/session_run.h"
-#include "snap_png.h"
 
 namespace {
 
@@ -242,11 +241,11 @@ TEST(MenusSession, EachEditorItemOpensItsFileAndTheScreenIsRedrawnAfterwards) {
   // The start ring of the contour that was there from the start gives the
   // contour colour; after the n-th run the ring the editor added at
   // (20 n, 50), pixel (320 + 20 n, 190), is drawn at once, the next not yet.
-  const snap_png::Image before = snap_png::load(r.dir, "before");
+  const ps::SnapImage before = ps::snap_image(r.dir, "before");
   ASSERT_TRUE(before.ok());
-  const snap_png::Rgb contour = before.at(220, 340);
+  const ps::SnapRgb contour = before.at(220, 340);
   for (int k = 0; k < 7; ++k) {
-    const snap_png::Image img = snap_png::load(r.dir, "item" + std::to_string(k));
+    const ps::SnapImage img = ps::snap_image(r.dir, "item" + std::to_string(k));
     ASSERT_TRUE(img.ok());
     EXPECT_EQ(img.at(320 + 20 * (k + 1), 190), contour) << "item " << k;
     if (k < 6) {
@@ -257,8 +256,8 @@ TEST(MenusSession, EachEditorItemOpensItsFileAndTheScreenIsRedrawnAfterwards) {
   }
   // The point added to the drawing file is drawn (the drawing was read
   // again) at pixel (420, 140), a ring of radius 2; it was not before.
-  const snap_png::Image item5 = snap_png::load(r.dir, "item5");
-  const snap_png::Image item6 = snap_png::load(r.dir, "item6");
+  const ps::SnapImage item5 = ps::snap_image(r.dir, "item5");
+  const ps::SnapImage item6 = ps::snap_image(r.dir, "item6");
   EXPECT_NE(item6.at(422, 140), item5.at(422, 140));
   // The edited parameter file counts from the next start: the panel shows
   // the diameter held in memory.

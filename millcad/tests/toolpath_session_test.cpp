@@ -313,7 +313,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ToolpathSession : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ToolpathSession, ProgramHoldsTheBlocksOfTheFormulas) {
+TEST_P(ToolpathSession, ProgramHoldsTheBlocksWorkedOutByHand) {
   const Case& c = GetParam();
   ToolpathJob job(c.params, c.contours);
   const ps::SessionResult r = job.run(machine(c.before, c.x, c.y, c.again));
