@@ -154,6 +154,23 @@ TEST_F(Motion, InstantMoveRoundsHalvesToEven) {
     move_instant();
     EXPECT_EQ(ctl.counters.x, c.to) << c.dist;
   }
+  // A distance that is no number moves nothing, in any kind of move.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ctl.counters = {100, 200, 300};
+  move(nan, 1, 0);
+  move_instant();
+  EXPECT_EQ(ctl.counters.x, 100);
+  EXPECT_EQ(ctl.counters.y, 450);
+  move(1, nan, 0);
+  ctl.move.centre_i = nan;
+  move_arc(2);
+  EXPECT_EQ(ctl.counters.x, 350);
+  EXPECT_EQ(ctl.counters.y, 450);
+  move(nan, 0, 1);
+  ctl.feed.current = 4000;
+  move_linear(kMoveNormal);
+  EXPECT_EQ(ctl.counters.x, 350);
+  EXPECT_EQ(ctl.counters.z, 300);
 }
 
 TEST_F(Motion, SlicedMoveSaturatesAtTheCounterRange) {
