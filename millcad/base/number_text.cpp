@@ -1,9 +1,11 @@
 // The one text form of numbers in every work file and program word.
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "cad/base.h"
 
@@ -21,8 +23,19 @@ void round_digits(float value, std::string& digits, int& exponent) {
   // decimal expansion of a double: 150 digits hold every single completely,
   // so the digits past the seventh decide the rounding without any rounding
   // of their own (a tie is a 5 followed only by zeros, and goes up).
+  //
+  // Thirteen correctly rounded digits decide the same way unless the six
+  // past the seventh read exactly 500000 (the exact tail may lie just below
+  // the half): only then is the full expansion needed.  The short form keeps
+  // the block writer fast.
+  const double magnitude = std::fabs(static_cast<double>(value));
   char buf[200];
-  std::snprintf(buf, sizeof buf, "%.150e", std::fabs(static_cast<double>(value)));
+  const auto quick = std::to_chars(buf, buf + sizeof buf - 1, magnitude,
+                                   std::chars_format::scientific, 12);
+  *quick.ptr = '\0';
+  // buf is "d.dddddddddddde+XX": digits 8 to 13 stand at buf[8] .. buf[13].
+  if (quick.ec != std::errc() || std::string_view(buf + 8, 6) == "500000")
+    std::snprintf(buf, sizeof buf, "%.150e", magnitude);
   std::string all;
   const char* p = buf;
   for (; *p != 'e' && *p != '\0'; ++p)
