@@ -73,11 +73,12 @@ CircleText split_circle_text(const std::string& text) {
   if (p < text.size()) ++p;
   const std::size_t count_from = p;
   while (p < text.size() && !is_letter(text[p], 'B')) ++p;
-  out.count = static_cast<float>(plat::val(std::string_view(text).substr(count_from, p - count_from)));
+  const std::string_view view(text);
+  out.count = static_cast<float>(plat::val(view.substr(count_from, p - count_from)));
   if (p < text.size()) ++p;
   const std::size_t angle_from = p;
   while (p < text.size() && text[p] != ' ') ++p;
-  out.first_angle = plat::cint(plat::val(std::string_view(text).substr(angle_from, p - angle_from)));
+  out.first_angle = plat::cint(plat::val(view.substr(angle_from, p - angle_from)));
   return out;
 }
 

@@ -238,7 +238,9 @@ std::string page_text(const std::vector<std::string>& lines, std::size_t index) 
   return text;
 }
 
-void clear_box_inside() { plat::fill_box(1, 1, kBoxRight - 1, kBoxBottom - 1, ed.colors.background); }
+void clear_box_inside() {
+  plat::fill_box(1, 1, kBoxRight - 1, kBoxBottom - 1, ed.colors.background);
+}
 
 // Pages of 10 names (Enter the next page; after the last name the page goes
 // on from the first one); the name under the pointer is highlighted and a

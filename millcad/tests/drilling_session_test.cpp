@@ -75,6 +75,8 @@ TEST(DrillingSession, HolesOnAPickedCircle) {
        "N2G00G90X120Y50\r\nN4G00X112.586Y65.543\r\nN6G00X95.842Y69.563\r\nN8G00X82.18Y59.08\r\n"
        "N10G00X81.729Y41.865\r\nN12G00X94.824Y30.682\r\nN14G00X111.756Y33.82\r\n"
        "N16G80G46\r\n"},
+      {"a fractional count is rounded, halves to even", "A2.5B90",
+       "N2G00G90X100Y70\r\nN4G00X100Y30\r\nN6G80G46\r\n"},
       {"no holes: refused", "G74A0B45", ""},
   };
   for (const CircleCase& c : cases) {

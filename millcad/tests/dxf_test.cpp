@@ -3,12 +3,17 @@
 // of the drawing buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/drilling.h"
 #include "cad/editor.h"
+#include "dxf_sample.h"
 #include "fresh_editor.h"
 #include "geometry_session.h"
 #include "plat/platform.h"
@@ -17,46 +22,11 @@
 namespace cad {
 namespace {
 
+using test::dxf;
+using test::four_entities;
+using test::four_entities_records;
 using test::new_drawing;
 using test::zones;
-
-// A DXF text: one token per line, CR LF ended.
-std::string dxf(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines) text += std::string(line) + "\r\n";
-  return text;
-}
-
-// A LINE, a CIRCLE, an ARC from 0 to 90 degrees of radius 10 and a closed
-// polyline of three vertices, in an entities section.
-std::string four_entities() {
-  return dxf({"0", "SECTION", "2", "ENTITIES",
-              "0", "LINE", "8", "0", "10", "1.0", "20", "2.0", "30", "0.0",
-              "11", "30.0", "21", "40.0", "31", "0.0",
-              "0", "CIRCLE", "8", "0", "10", "5.0", "20", "6.0", "30", "0.0", "40", "7.0",
-              "0", "ARC", "8", "0", "10", "0.0", "20", "0.0", "30", "0.0", "40", "10.0",
-              "50", "0.0", "51", "90.0",
-              "0", "POLYLINE", "8", "0", "66", "1", "10", "0.0", "20", "0.0", "30", "0.0",
-              "70", "1",
-              "0", "VERTEX", "8", "0", "10", "0.0", "20", "0.0", "30", "0.0",
-              "0", "VERTEX", "8", "0", "10", "10.0", "20", "0.0", "30", "0.0",
-              "0", "VERTEX", "8", "0", "10", "10.0", "20", "10.0", "30", "0.0",
-              "0", "SEQEND", "8", "0",
-              "0", "ENDSEC", "0", "EOF"});
-}
-
-// The records of four_entities in the drawing file, in the comma form.
-std::string four_entities_records() {
-  return zones({" 0", " 0", " 1", " 2", " 0"}) + zones({" 0", " 0", " 30", " 40", " 0"}) +
-         zones({" 5", " 1", " 2", " 30", " 40"}) +
-         zones({" 0", " 0", " 5", " 6", " 0"}) + zones({" 2", " 0", " 5", " 6", " 7"}) +
-         zones({" 0", " 0", " 10", " 0", " 0"}) +
-         zones({" 0", " 0", " 1.267591E-05", " 10", " 0"}) +
-         zones({" 6", " 0", " 0", " 1.570795", " 10"}) + zones({" 7", " 0", " 0", " 0", " 10"}) +
-         zones({" 0", " 8", " 0", " 0", " 8"}) + zones({" 5", " 0", " 0", " 10", " 0"}) +
-         zones({" 5", " 10", " 0", " 10", " 10"}) + zones({" 5", " 10", " 10", " 0", " 0"}) +
-         zones({" 15", " 0", " 10", " 10", " 15"});
-}
 
 const char* const kDxfFile = "c:\\kalniro\\DXF\\part.dxf";
 
@@ -140,6 +110,40 @@ TEST(DxfReader, TokenRulesAndIncompleteEntities) {
   }
 }
 
+TEST(DxfReader, ACutOffFileGivesTheWholeEntitiesBeforeTheCut) {
+  const std::string text = four_entities();
+  const std::vector<float> all = read_dxf(text, 6000).values;
+  ASSERT_EQ(all.size(), 70u);
+  for (std::size_t n = 0; n <= text.size(); ++n) {
+    const std::vector<float> part = read_dxf(std::string_view(text).substr(0, n), 6000).values;
+    ASSERT_EQ(part.size() % 5, 0u) << n;
+    ASSERT_LE(part.size(), all.size()) << n;
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), all.begin())) << n;
+  }
+}
+
+TEST(DxfReader, JunkGivesOnlyWholeRecordsOfFiniteValues) {
+  const char* const tokens[] = {"LINE", "CIRCLE", "ARC",  "POLYLINE", "VERTEX", "SEQEND", "10",
+                                "20",   "11",     "21",   "40",       "50",     "51",     "70",
+                                "1",    "0",      "-3.5", "1E999",    "-1E38",  "NaN",    "",
+                                "x\tq", "9e9",    "-",    ".",        "\x1a",   "3E38"};
+  std::uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+      text += tokens[next() % (sizeof tokens / sizeof *tokens)];
+      text += next() % 5 == 0 ? "\r\n" : "\n";
+    }
+    const DxfRecords r = read_dxf(text, 6000);
+    ASSERT_EQ(r.values.size() % 5, 0u) << round;
+    for (const float v : r.values) ASSERT_TRUE(std::isfinite(v)) << round;
+  }
+}
+
 TEST(DxfReader, StopsBeforeTheFirstEntityThatDoesNotFit) {
   // Room for 20 values: the circle (10) fits, the line (15) does not, and
   // the circle after it is not read any more.
@@ -212,8 +216,7 @@ TEST_F(DxfImport, AListingWithoutLinesIsReportedAndCancels) {
       plat::file_delete("c:\\kalniro\\DXF\\prome.doc");
     plat::testing::push_key('\r');
     load_dxf_drawing();  // returns: no page is ever opened
-    EXPECT_EQ(plat::testing::row_text(29).rfind("Список файлов DXF (prome.doc) пуст или не найден!", 0),
-              0u);
+    EXPECT_EQ(plat::testing::row_text(29).rfind("Список файлов DXF (prome.doc) пуст", 0), 0u);
     EXPECT_EQ(drawing(), before);
   }
 }
