@@ -18,6 +18,19 @@ constexpr char kEndOfText = 0x1A;  // a DOS editor's end-of-file mark
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
+// The end of an item: one comma or one line end (CR LF, CR or LF), if any.
+void skip_item_end(const std::string& data, std::size_t& pos) {
+  const std::size_t size = data.size();
+  if (pos < size && data[pos] == ',') {
+    ++pos;
+  } else if (pos < size && data[pos] == '\r') {
+    ++pos;
+    if (pos < size && data[pos] == '\n') ++pos;
+  } else if (pos < size && data[pos] == '\n') {
+    ++pos;
+  }
+}
+
 }  // namespace
 
 PrintLine& PrintLine::num(float v) {
@@ -58,14 +71,7 @@ float ItemReader::number() {
   const double v = plat::val(std::string_view(data).substr(start, pos - start));
   // The separator: blanks, then one comma or one line end.
   while (pos < size && is_blank(data[pos])) ++pos;
-  if (pos < size && data[pos] == ',') {
-    ++pos;
-  } else if (pos < size && data[pos] == '\r') {
-    ++pos;
-    if (pos < size && data[pos] == '\n') ++pos;
-  } else if (pos < size && data[pos] == '\n') {
-    ++pos;
-  }
+  skip_item_end(data, pos);
   // A number beyond the range of a single reads as the largest one.
   if (std::isnan(v)) return 0;
   if (v > FLT_MAX) return FLT_MAX;
@@ -81,14 +87,7 @@ std::string ItemReader::text() {
          data[pos] != kEndOfText)
     ++pos;
   std::string item = data.substr(start, pos - start);
-  if (pos < size && data[pos] == ',') {
-    ++pos;
-  } else if (pos < size && data[pos] == '\r') {
-    ++pos;
-    if (pos < size && data[pos] == '\n') ++pos;
-  } else if (pos < size && data[pos] == '\n') {
-    ++pos;
-  }
+  skip_item_end(data, pos);
   return item;
 }
 
