@@ -105,6 +105,17 @@ Point line_circle(const Line& l, float ci, float cj, float rho, Point target) {
   return dm <= dp ? minus : plus;
 }
 
+// Where an offset line meets an offset circle.  A line parallel to an axis
+// takes, of the two roots along the other axis, the one nearer the
+// programmed end `end`; any other line the intersection nearer `target`.
+Point line_and_circle(const Line& l, float ci, float cj, float rho, Point end, Point target) {
+  if (l.p.y == l.q.y)
+    return {nearer(ci, abs_root(rho * rho - (l.p.y - cj) * (l.p.y - cj)), end.x), l.p.y};
+  if (l.p.x == l.q.x)
+    return {l.p.x, nearer(cj, abs_root(rho * rho - (l.p.x - ci) * (l.p.x - ci)), end.y)};
+  return line_circle(l, ci, cj, rho, target);
+}
+
 // This straight block followed by a straight block: where the two offset
 // lines meet.
 Point line_line(const Line& a, const Line& b, float x1, float y1) {
@@ -190,23 +201,15 @@ void offset_point(float& x0, float& y0, float& x1, float& y1, float& x2,
   } else if (is_line(motion) && is_line(next_motion)) {
     result = line_line(offset_line(x0, y0, x1, y1, f), offset_line(x1, y1, x2, y2, f), x1, y1);
   } else if (is_line(motion) && is_arc(next_motion)) {
+    // This block's offset line into the next arc's offset circle.
     const Line l = offset_line(x0, y0, x1, y1, f);
     const float rho = offset_radius(next_motion, distance(i2, j2, x2, y2), f);
-    if (l.p.y == l.q.y)
-      result = {nearer(i2, abs_root(rho * rho - (l.q.y - j2) * (l.q.y - j2)), x1), l.q.y};
-    else if (l.p.x == l.q.x)
-      result = {l.q.x, nearer(j2, abs_root(rho * rho - (l.q.x - i2) * (l.q.x - i2)), y1)};
-    else
-      result = line_circle(l, i2, j2, rho, l.q);
+    result = line_and_circle(l, i2, j2, rho, {x1, y1}, l.q);
   } else if (is_arc(motion) && is_line(next_motion)) {
+    // This block's offset circle into the next block's offset line.
     const Line l = offset_line(x1, y1, x2, y2, f);
     const float rho = offset_radius(motion, distance(ci, cj, x1, y1), f);
-    if (l.p.y == l.q.y)
-      result = {nearer(ci, abs_root(rho * rho - (l.p.y - cj) * (l.p.y - cj)), x1), l.p.y};
-    else if (l.p.x == l.q.x)
-      result = {l.p.x, nearer(cj, abs_root(rho * rho - (l.p.x - ci) * (l.p.x - ci)), y1)};
-    else
-      result = line_circle(l, ci, cj, rho, {x1, y1});
+    result = line_and_circle(l, ci, cj, rho, {x1, y1}, {x1, y1});
   } else if (is_arc(motion) && is_arc(next_motion)) {
     const float rho1 = offset_radius(motion, distance(ci, cj, x1, y1), f);
     const float rho2 = offset_radius(next_motion, distance(i2, j2, x2, y2), f);

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "machine_fixture.h"
 #include "millcnc/machining.h"
+#include "plat/session_run.h"
 
 using namespace millcnc;
+namespace ps = plat::support;
 
 namespace {
 
@@ -235,5 +239,97 @@ TEST_F(Offset, CrossingArcsMeetAtTheNearerIntersection) {
   EXPECT_NEAR(x, 6, 1e-3);
   EXPECT_NEAR(y, std::sqrt(45.0f), 1e-3);
 }
+
+// An R word gives the centre at once from the block start and the targets
+// read so far, in the plane in force.
+TEST_F(Offset, RWordGivesTheArcCentre) {
+  struct Case {
+    const char* block;
+    float BlockTargets::*a;
+    float BlockTargets::*b;
+    float ca, cb;
+  } cases[] = {
+      {"G3X10Y10R10", &BlockTargets::arc_i, &BlockTargets::arc_j, 0, 10},
+      {"G2X10Y10R10", &BlockTargets::arc_i, &BlockTargets::arc_j, 10, 0},
+      {"G2X10Y0R3", &BlockTargets::arc_i, &BlockTargets::arc_j, 5, 0},
+      {"G18G2X10Z10R10", &BlockTargets::arc_i, &BlockTargets::arc_k, 10, 0},
+      {"G19G2Y10Z10R10", &BlockTargets::arc_k, &BlockTargets::arc_j, 10, 0},
+  };
+  for (const Case& c : cases) {
+    reset_state();
+    init_controller();
+    const std::string_view text = c.block;
+    ctl.block.cell.fill(' ');
+    for (std::size_t i = 0; i < text.size(); ++i) ctl.block.cell[i] = text[i];
+    ctl.block.cell[text.size()] = '\n';
+    ctl.flags.typed_pending = 1;
+    execute_block(0);
+    EXPECT_NEAR(ctl.targets.*c.a, c.ca, 1e-3) << c.block;
+    EXPECT_NEAR(ctl.targets.*c.b, c.cb, 1e-3) << c.block;
+  }
+}
+
+// ------------------------------------------------------------ session ----
+
+struct SquareCase {
+  const char* name;
+  const char* offset;      // G41 or G42
+  const char* corners[7];  // row 7 after each block
+  int offset_side_y;       // screen row of the offset bottom side at X20
+};
+
+void PrintTo(const SquareCase& c, std::ostream* os) { *os << c.name; }
+
+class SquareSession : public ::testing::TestWithParam<SquareCase> {};
+
+// D1 is set to 5 mm in the corrections dialog, then a 40 mm square is run
+// block by block under G41 or G42: the corners lie 5 mm inside or outside,
+// and the plot shows the offset path, not the programmed one.
+TEST_P(SquareSession, RunsOnTheOffsetPath) {
+  const SquareCase& c = GetParam();
+  const std::string root = ps::make_temp_dir();
+  std::filesystem::create_directories(root + "/kalniro/saprfrez");
+  std::ofstream(root + "/kalniro/saprfrez/program.dat", std::ios::binary)
+      << "N1G0X-10Y-10\r\n"
+      << "N2" << c.offset << "D1G1X0Y0F500\r\n"
+      << "N3X40\r\nN4Y40\r\nN5X0\r\nN6Y0\r\n"
+         "N7G40X-10Y-10\r\nN8M2\r\n";
+  std::string script =
+      "sync\nkey F6\nkey Enter\nsync\nkey Enter\nsync\nkey Backspace\ntype \"5\"\n"
+      "key Enter\nsync\nkey 3\nsync\nkey F2\nkey Enter\nsync\nsnap b1\n";
+  for (int b = 2; b <= 8; ++b) script += "key Space\nsync\nsnap b" + std::to_string(b) + "\n";
+  script += "end\n";
+  const auto r = ps::run_session("millcnc", script, root);
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  for (int b = 1; b <= 7; ++b) {
+    const std::string g = ps::snap_grid(r.dir, "b" + std::to_string(b));
+    ASSERT_EQ(g.size(), 2400u);
+    EXPECT_EQ(g.substr(6 * 80 + 1, 9) + " " + g.substr(6 * 80 + 24, 9), c.corners[b - 1])
+        << "after block " << b;
+  }
+  // The XY view at 5 mm per 10 pixels: X0 Y0 at pixel (310, 300).  The
+  // path colour is that of the XZ view's origin mark.
+  const ps::SnapImage img = ps::snap_image(r.dir, "b8");
+  ASSERT_TRUE(img.ok());
+  const ps::SnapRgb path = img.at(310, 125);
+  EXPECT_EQ(img.at(350, c.offset_side_y), path);  // X20 on the offset side
+  EXPECT_NE(img.at(350, 300), path);              // X20 Y0, as programmed
+  EXPECT_NE(img.at(350, 600 - c.offset_side_y), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, SquareSession,
+    ::testing::Values(
+        SquareCase{"G41_inside", "G41",
+                   {"X -10.000 Y -10.000", "X   0.000 Y   5.000", "X  35.000 Y   5.000",
+                    "X  35.000 Y  35.000", "X   5.000 Y  35.000", "X   5.000 Y   0.000",
+                    "X -10.000 Y -10.000"},
+                   290},
+        SquareCase{"G42_outside", "G42",
+                   {"X -10.000 Y -10.000", "X   0.000 Y  -5.000", "X  45.000 Y  -5.000",
+                    "X  45.000 Y  45.000", "X  -5.000 Y  45.000", "X  -5.000 Y   0.000",
+                    "X -10.000 Y -10.000"},
+                   310}),
+    [](const ::testing::TestParamInfo<SquareCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -2,15 +2,20 @@
 // process with queued keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "machine_fixture.h"
 #include "millcnc/machining.h"
 #include "millcnc/motion.h"
+#include "plat/session_run.h"
 
 using namespace millcnc;
 using millcnc::test_support::cells;
 namespace pt = plat::testing;
+namespace ps = plat::support;
 
 namespace {
 
@@ -261,6 +266,84 @@ TEST_F(Corrections, PauseShowsItsKeysAndUnmasksTheKeyboard) {
   EXPECT_FALSE(keyboard_masked());
   EXPECT_EQ(cells(5, 15, 50),
             std::string("Enter_дальше, F10_движ, 3-ESC_выход, F12_шпиндель "_cp));
+}
+
+// ------------------------------------------------------------ sessions ---
+
+class OperatorSession : public ::testing::Test {
+ protected:
+  void SetUp() override { root = ps::make_temp_dir(); }
+  void program(std::string_view text) {
+    std::filesystem::create_directories(root + "/kalniro/saprfrez");
+    std::ofstream(root + "/kalniro/saprfrez/program.dat", std::ios::binary) << text;
+  }
+  ps::SessionResult run(const std::string& script) {
+    auto r = ps::run_session("millcnc", script, root);
+    EXPECT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+    return r;
+  }
+  static std::string cells(const ps::SessionResult& r, std::string_view snap, int row, int col,
+                           int n) {
+    const std::string g = ps::snap_grid(r.dir, snap);
+    if (g.size() < 2400) return {};
+    return g.substr(std::size_t((row - 1) * 80 + col - 1), std::size_t(n));
+  }
+  std::string root;
+};
+
+TEST_F(OperatorSession, DialogKeysSetD3) {
+  const auto r = run(
+      "sync\nkey F6\nkey Enter\nsync\nkey Enter\nsync\nkey Down\nkey Down\n"
+      "key Backspace\ntype \"-2.5\"\nkey Enter\nsync\n"
+      // The D word shows the corrector's radius.
+      "key F1\nkey Enter\nsync\ntype \"D3\"\nkey Enter\nsync\nsnap typed\nkey Esc\nsync\n"
+      // So does the window, opened again.
+      "key F6\nkey Enter\nsync\nkey Enter\nsync\nsnap window\nkey Esc\nsync\nend\n");
+  EXPECT_EQ(cells(r, "typed", 5, 1, 11), "D3   -2.500");
+  EXPECT_EQ(cells(r, "window", 7, 67, 8), "D3  -2.5");
+  EXPECT_EQ(cells(r, "window", 6, 67, 6), "D2   0");
+}
+
+TEST_F(OperatorSession, UpHeldInTheJogMovesXByTheTimeHeld) {
+  const auto r = run(
+      "sync\nkey F10\nsync\nsnap jog\npress Up\nwait 1000\nrelease Up\nsync\nsnap held\n"
+      "key Esc\nsync\nsnap after\nend\n");
+  EXPECT_EQ(cells(r, "jog", 30, 15, 14), std::string("XYZ выбор оси:"_cp));
+  EXPECT_EQ(cells(r, "jog", 30, 29, 1), "X");
+  EXPECT_EQ(cells(r, "jog", 4, 48, 4), " 500");
+  // One second at 500 mm/min is 8.333 mm, give or take a slice of 0.05 mm.
+  const double x = std::atof(cells(r, "held", 7, 3, 8).c_str());
+  EXPECT_NEAR(x, 1000.0 * 500.0 / 60000.0, 0.16) << cells(r, "held", 7, 2, 9);
+  EXPECT_EQ(cells(r, "held", 7, 25, 9), "Y   0.000");
+  EXPECT_EQ(cells(r, "after", 30, 2, 60), std::string(60, ' '));
+  EXPECT_EQ(cells(r, "after", 4, 48, 4), " 100");
+  // The keyboard was masked for the move and unmasked after it.
+  const std::string ports = ps::read_log(r.dir, "ports.log");
+  const auto masked = ports.find("out 21 02"), unmasked = ports.find("out 21 00");
+  EXPECT_NE(masked, std::string::npos);
+  EXPECT_NE(unmasked, std::string::npos);
+  EXPECT_LT(masked, unmasked);
+}
+
+TEST_F(OperatorSession, ThreeEscInThePauseEndTheProgram) {
+  program("N1G81X10Z-10R2Q5F100\r\nN2M2\r\n");
+  const auto r = run(
+      "sync\nkey F3\nkey Enter\nkey Esc\nsync\nsnap pause\n"
+      "key Esc\nkey Esc\nsync\nsnap two\nkey Esc\nsync\nsnap ended\nend\n");
+  EXPECT_EQ(cells(r, "pause", 5, 15, 49),
+            std::string("Enter_дальше, F10_движ, 3-ESC_выход, F12_шпиндель"_cp));
+  EXPECT_EQ(cells(r, "two", 5, 15, 5), "Enter");  // two Esc: still paused
+  EXPECT_EQ(cells(r, "ended", 5, 15, 50), std::string(50, ' '));
+  EXPECT_EQ(cells(r, "ended", 6, 16, 15), std::string("онец программы!"_cp));
+  EXPECT_NE(cells(r, "ended", 7, 50, 9), "Z   5.000");  // the cycle was cut short
+}
+
+TEST_F(OperatorSession, EnterInThePauseFinishesTheCycle) {
+  program("N1G81X10Z-10R2Q5F100\r\nN2M2\r\n");
+  const auto r = run("sync\nkey F3\nkey Enter\nkey Esc\nsync\nkey Enter\nsync\nsnap done\nend\n");
+  EXPECT_EQ(cells(r, "done", 7, 2, 9), "X  10.000");
+  EXPECT_EQ(cells(r, "done", 7, 50, 9), "Z   5.000");
+  EXPECT_EQ(cells(r, "done", 6, 15, 16), std::string("Kонец программы!"_cp));
 }
 
 }  // namespace
