@@ -10,11 +10,7 @@ void draw_main_frame() {
   mouse_call(2);
   plat::fill_box(0, 446, 639, 480, ed.colors.background);
   plat::fill_box(0, 0, 639, 20, ed.colors.background);
-  // Dark top and left, light bottom and right: the drawing area looks sunken.
-  plat::box(48, 20, 639, 447, 2);
-  plat::line(48, 447, 639, 447, 7);
-  plat::line(639, 20, 639, 447, 7);
-  plat::line(48, 20, 48, 447, 2);
+  draw_area_frame();
 
   plat::set_color(ed.colors.text);
   plat::print_at(1, 2, "файл"_cp);

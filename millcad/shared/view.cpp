@@ -84,7 +84,10 @@ void draw_grid() {
       }
     }
   }
-  // The sunken frame of the drawing area, as the main frame draws it.
+  draw_area_frame();
+}
+
+void draw_area_frame() {
   plat::box(48, 20, 639, 447, 2);
   plat::line(48, 447, 639, 447, 7);
   plat::line(639, 20, 639, 447, 7);

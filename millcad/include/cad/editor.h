@@ -119,6 +119,9 @@ void draw_sloped_line(float x, float y, float slope, int colour);
 // The axes through the origin pixel (two lines and a ring of radius 4).
 void draw_axes(int colour);
 void draw_grid();
+// The sunken frame of the drawing area (48, 20)-(639, 447): dark top and
+// left, light bottom and right.
+void draw_area_frame();
 // Repaints the drawing area from the drawing buffer; mode 2 then places the
 // tool marker at the previous point, any other mode re-captures it where it
 // is.
