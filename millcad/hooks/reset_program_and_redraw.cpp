@@ -24,8 +24,7 @@ void new_program() {
   const std::string text = ed.params.p[25] + "\r\n" + "N" +
                            short_text(ed.block.n) + header_words() + "\r\n";
   if (!plat::file_write_all(ed.files.program, text)) {
-    show_prompt("Не удалось записать файл программы! Нажмите клавишу"_cp);
-    plat::wait_key();
+    prompt_until_key("Не удалось записать файл программы! Нажмите клавишу"_cp);
     return;
   }
   advance_block_number();
@@ -33,8 +32,7 @@ void new_program() {
 
 void append_header_block() {
   if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
-    show_prompt("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
-    plat::wait_key();
+    prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
     return;
   }
   std::string words = header_words(), kind;

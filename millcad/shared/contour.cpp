@@ -263,8 +263,7 @@ void rewrite(std::vector<ContourRecord> recs, bool drop, Change change) {
   }
   if (!write_records(ed.files.scratch, out) ||
       !write_records(ed.files.contour, read_records(ed.files.scratch))) {
-    show_prompt("Не удалось переписать файл контуров! Нажмите клавишу"_cp);
-    plat::wait_key();
+    prompt_until_key("Не удалось переписать файл контуров! Нажмите клавишу"_cp);
   }
   reset_program_and_redraw(4);
 }
@@ -373,8 +372,7 @@ void select_contour() {
   if (elements > static_cast<std::size_t>(kMaxContourRecords - 1)) {
     // More records than a generator can hold: refused before anything
     // reads it into memory.
-    show_prompt("Контур длиннее 2500 записей не обрабатывается! Нажмите клавишу"_cp);
-    plat::wait_key();
+    prompt_until_key("Контур длиннее 2500 записей не обрабатывается! Нажмите клавишу"_cp);
     ed.not_found = 1;
     return;
   }

@@ -23,12 +23,6 @@ namespace cad {
 
 namespace {
 
-// A refusal or failure: the message on row 29 until a key is pressed.
-void report(std::string_view text) {
-  show_prompt(text);
-  plat::wait_key();
-}
-
 int free_file_number() {
   for (int n = 1; n <= 15; ++n)
     if (!plat::file_is_open(n)) return n;
@@ -89,11 +83,11 @@ void load_drawing() {
 bool drawing_has_room(int values) {
   const DrawingBuffer& b = ed.drawing;
   if (b.partial != 0) {
-    report("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
+    prompt_until_key("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
     return false;
   }
   if (values < 0 || b.used + values > kDrawingCapacity) {
-    report("Чертеж заполнен (6000 чисел): элемент не записан! Нажмите клавишу"_cp);
+    prompt_until_key("Чертеж заполнен (6000 чисел): элемент не записан! Нажмите клавишу"_cp);
     return false;
   }
   return true;
@@ -106,7 +100,7 @@ bool append_drawing_records(const float* values, int count) {
   for (int i = 0; i < count; i += 5) text += record_line(values + i);
   const int f = free_file_number();
   if (f == 0 || plat::file_open(ed.files.drawing, plat::OpenMode::Append, f) != 0) {
-    report("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
     return false;
   }
   plat::file_write(f, text);
@@ -125,7 +119,7 @@ bool rewrite_drawing_file() {
   text.reserve(static_cast<std::size_t>(b.used) * 10);
   for (int i = 1; i <= b.used; ++i) text += PrintLine().num(b.v[static_cast<std::size_t>(i)]).end();
   if (!plat::file_write_all(ed.files.drawing, text)) {
-    report("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
     return false;
   }
   return true;
@@ -168,7 +162,7 @@ bool delete_picked_record() {
   DrawingBuffer& b = ed.drawing;
   const int number = ed.el.record;
   if (b.partial != 0) {
-    report("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
+    prompt_until_key("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
     return false;
   }
   int first = 5 * number - 4;
@@ -217,7 +211,7 @@ void move_origin(std::int16_t mode) {
   if (ed.not_found != 0) return;
   DrawingBuffer& b = ed.drawing;
   if (b.partial != 0) {
-    report("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
+    prompt_until_key("Чертеж больше 6000 чисел: изменения не записываются! Нажмите клавишу"_cp);
     return;
   }
   ViewTransform& v = ed.view;
@@ -284,13 +278,13 @@ void move_origin(std::int16_t mode) {
       scratch += contour_record_line({plat::cint(rec[0]), rec[1] + dx, rec[2] + dy, rec[3]});
     }
     if (!plat::file_write_all(ed.files.scratch, scratch)) {
-      report("Не удалось записать файл контуров! Нажмите клавишу"_cp);
+      prompt_until_key("Не удалось записать файл контуров! Нажмите клавишу"_cp);
     } else {
       ItemReader back{scratch};
       std::string contour;
       while (!back.at_end()) contour += PrintLine().num(back.number()).end();
       if (!plat::file_write_all(ed.files.contour, contour))
-        report("Не удалось записать файл контуров! Нажмите клавишу"_cp);
+        prompt_until_key("Не удалось записать файл контуров! Нажмите клавишу"_cp);
     }
   }
   reset_program_and_redraw(2);

@@ -131,6 +131,11 @@ void show_status(std::string_view text) {
   if (text.size() < 40) plat::print(std::string(40 - text.size(), ' '));
 }
 
+void prompt_until_key(std::string_view text) {
+  show_prompt(text);
+  plat::wait_key();
+}
+
 void wait_click(std::int16_t& result) {
   wait_no_button();
   for (;;) {

@@ -87,8 +87,7 @@ void show_hint(i16 row) {
 }
 
 void refuse_comma() {
-  show_prompt("Запятая в тексте параметра недопустима! Нажмите клавишу"_cp);
-  plat::wait_key();
+  prompt_until_key("Запятая в тексте параметра недопустима! Нажмите клавишу"_cp);
 }
 
 void rebuild_marker() {

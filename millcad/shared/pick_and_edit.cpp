@@ -99,8 +99,7 @@ void pick_and_edit_element(std::int16_t mode) {
                      static_cast<unsigned char>(key[1]) == 83;
     const bool axis = picked.record <= kAxisRecords;
     if (del && axis) {
-      show_prompt("Оси координат удалить нельзя! Нажмите клавишу"_cp);
-      plat::wait_key();
+      prompt_until_key("Оси координат удалить нельзя! Нажмите клавишу"_cp);
       c = drawing;
     } else if (del) {
       c = ed.colors.background;

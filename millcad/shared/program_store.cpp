@@ -36,11 +36,6 @@ std::vector<std::string> file_lines(std::string_view dos_path,
   return out;
 }
 
-void message_and_key(std::string_view text) {
-  show_prompt(text);
-  plat::wait_key();
-}
-
 // Waits for a key while the coordinate read-out follows the mouse.
 std::string key_with_readout() {
   for (;;) {
@@ -121,13 +116,13 @@ void save_program_as() {
   // The name becomes part of a path: only a bare name of the store is
   // taken, never one that could lead out of it.
   if (!store_name_ok(name)) {
-    message_and_key(
+    prompt_until_key(
         "Имя файла: от 2 до 7 букв, цифр, _ или -! Нажмите клавишу"_cp);
     return;
   }
 
   if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
-    message_and_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return;
   }
   plat::file_write(2, "N" + short_text(ed.block.n) + "M05M02\r\n");
@@ -136,7 +131,7 @@ void save_program_as() {
 
   const std::string target = ed.files.store_dir + name + ed.files.store_ext;
   if (!copy_program_file(ed.files.program, target))
-    message_and_key("Не удалось записать программу в склад! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось записать программу в склад! Нажмите клавишу"_cp);
 }
 
 void view_program(std::int16_t x, std::int16_t y, std::int16_t w,

@@ -165,8 +165,7 @@ void free_block() {
   if (text == kEscText) return;
   const int status = plat::file_open(ed.files.program, plat::OpenMode::Append, 2);
   if (status != 0) {
-    show_prompt("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
-    plat::wait_key();
+    prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
     return;
   }
   plat::file_write(2, text + "\r\n");

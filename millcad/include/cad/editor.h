@@ -17,6 +17,9 @@ extern plat::Image screen_image;
 void popup_menu(std::int16_t& x, std::int16_t& y, std::int16_t& w,
                 std::int16_t& h, std::int16_t& count);
 void show_status(std::string_view text);
+// A message on the prompt row (show_prompt) until a key is pressed: the
+// editors' refusals and failures.
+void prompt_until_key(std::string_view text);
 void wait_click(std::int16_t& result);
 // Waits until no mouse button is down (mouse function 5 until it reports 0).
 void wait_no_button();
