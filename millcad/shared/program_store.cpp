@@ -112,7 +112,8 @@ void save_program_as() {
 
   close_framed_box(96, 128, 276, 188, saved);
 
-  if (name.empty() || name == kEscText) return;
+  // A cancelled or too short name does nothing.
+  if (name == kEscText || name.size() < 2) return;
   // The name becomes part of a path: only a bare name of the store is
   // taken, never one that could lead out of it.
   if (!store_name_ok(name)) {

@@ -180,7 +180,7 @@ TEST_F(ProgramWriter, BadOrCancelledNamesWriteNothing) {
   struct Case {
     const char* typed;
     bool message;
-  } cases[] = {{"..\\x", true}, {"a", true}, {"", false}};
+  } cases[] = {{"..\\x", true}, {"a", false}, {"", false}};
   for (const auto& c : cases) {
     plat::testing::push_text(c.typed);
     plat::testing::push_key('\r');
