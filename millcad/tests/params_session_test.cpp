@@ -138,6 +138,38 @@ TEST(ParamsSession, PlaneEditAppendsAHeaderBlockAndNumbersGoOn) {
   EXPECT_EQ(job.read(kParams), lines_of(want));
 }
 
+// "Удалить программу" starts the program anew, a plane edit appends a
+// header block, and the program is saved into the store: the end block is
+// appended and the store copy is the work file byte for byte.  A name that
+// would lead out of the store is refused on row 29 and writes nothing.
+// The DOS root has no c:\sklad\ beforehand.
+TEST(ParamsSession, NewProgramHeaderBlockAndTheStoreCopy) {
+  EditorJob job;
+  job.write(kProgram, "%9\r\nN2G91\r\nN4G01X7Y7\r\n");
+  const std::string idle = "wait_text 29 3 \"бирите нужную опцию меню!\"\n";
+  const std::string script =
+      menu(420, 13) + idle +                         // "Удалить программу"
+      panel_row(4, "G18") + "mouse 300 300\nsync\n" + idle +
+      menu(20, 2) + "sync\ntype \"ab1\"\nkey Enter\nsync\n" + "mouse 300 300\nsync\n" + idle +
+      menu(20, 2) + "sync\ntype \"..\\\\x\"\nkey Enter\n" +
+      "wait_text 29 1 \"Имя файла: от 2 до 7\"\nsnap refused\nkey Enter\n" +
+      "mouse 300 300\nsync\n" + idle;
+  const ps::SessionResult r = job.run(script);
+  expect_ran(r);
+  const std::string want =
+      "%1\r\nN2G90G17G54M3S1000F200\r\nN4G90G18G54M3S1000F200\r\nN6M05M02\r\n";
+  EXPECT_EQ(job.read(kProgram), want);
+  EXPECT_EQ(job.read("sklad/ab1.sof"), want);
+  EXPECT_EQ(ps::snap_row(r.dir, "refused", 29)
+                .rfind("Имя файла: от 2 до 7 букв, цифр, _ или -! Нажмите клавишу", 0),
+            0u);
+  std::vector<std::string> stored;
+  for (const auto& e : std::filesystem::directory_iterator(job.root + "/sklad"))
+    stored.push_back(e.path().filename().string());
+  EXPECT_EQ(stored, std::vector<std::string>{"ab1.sof"});
+  EXPECT_FALSE(std::filesystem::exists(job.root + "/kalniro/x.sof"));
+}
+
 // ------------------------------------------------------------ contours ----
 
 // Three points of the drawing: A (-100, -50), B (50, -50), C (150, 50).
