@@ -5,6 +5,7 @@
 // an imported polyline), chosen by their start point, deleted, dragged or
 // rotated (the file rewritten through vrembuf.dat), and drawn.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -369,7 +370,16 @@ void select_contour() {
   std::size_t end = chosen;
   while (end < recs.size() && recs[end].kind != 0) ++end;
   const std::size_t elements = end - chosen;
-  if (elements > static_cast<std::size_t>(kMaxContourRecords - 1)) {
+  constexpr std::size_t kMaxRecord = std::numeric_limits<i16>::max();
+  if (chosen > kMaxRecord || elements > kMaxRecord) {
+    // The selection keeps record numbers and counts in 16 bits.
+    prompt_until_key(
+        "Контур за 32767-й записью файла контуров не выбирается! Нажмите клавишу"_cp);
+    ed.not_found = 1;
+    return;
+  }
+  if (sel.operation_mode == 2 &&
+      elements > static_cast<std::size_t>(kMaxContourRecords - 1)) {
     // More records than a generator can hold: refused before anything
     // reads it into memory.
     prompt_until_key("Контур длиннее 2500 записей не обрабатывается! Нажмите клавишу"_cp);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry_session.h"
 #include "plat/session_run.h"
 
 namespace {
@@ -270,6 +271,48 @@ TEST(ParamsSession, DeletingAContourKeepsTheOthersAndAFollowingHoleMark) {
   const ps::SessionResult r = job.run(script);
   expect_ran(r);
   EXPECT_EQ(job.read(kContours), hole);
+}
+
+// Contours that the selection cannot address: one that starts past the
+// 32767th record of the file (the record number is 16 bits), and, for
+// machining only, one longer than the generator's 2500 records (here the
+// first contour of the file, 2501 records).  Each is
+// refused on row 29 and the files stay as they were; the long one can
+// still be deleted.
+TEST(ParamsSession, ContoursBeyondTheSelectionsReachAreRefused) {
+  ContourJob job;
+  using cad::test::zones;
+  std::string marks;
+  const std::string mark = zones({" 0", " 900", " 900", " 0"});
+  for (int k = 0; k < 32767; ++k) marks += mark;
+  std::string long_contour = zones({" 0", " 200", " 0", " 0"});
+  for (int k = 0; k < 2500; ++k)
+    long_contour += zones({" 1", k % 2 == 0 ? " 210" : " 200", " 0", " 0"});
+  const std::string contours = long_contour + marks + contour_abc();
+  job.write(kContours, contours);
+  const std::string idle = "wait_text 29 3 \"бирите нужную опцию меню!\"\n";
+  const std::string script =
+      menu(kContourMenu, 1) + click(220, 290) +  // delete the contour at A
+      "wait_text 29 1 \"Контур за 32767-й записью\"\nsnap far\nkey Enter\n" + idle +
+      menu(420, 12) + "sync\nkey Enter\nsync\n" +  // the grid text as offered
+      click(520, 240) +                          // machine the long one at (200, 0)
+      "wait_text 29 1 \"Контур длиннее 2500 записей\"\nsnap long\nkey Enter\n" + idle;
+  const ps::SessionResult r = job.run(script);
+  expect_ran(r);
+  EXPECT_EQ(ps::snap_row(r.dir, "far", 29)
+                .rfind("Контур за 32767-й записью файла контуров не выбирается! Нажмите клавишу",
+                       0),
+            0u);
+  EXPECT_EQ(ps::snap_row(r.dir, "long", 29)
+                .rfind("Контур длиннее 2500 записей не обрабатывается! Нажмите клавишу", 0),
+            0u);
+  EXPECT_EQ(job.read(kContours), contours);
+  EXPECT_EQ(job.read(kProgram), "");
+
+  const ps::SessionResult del =
+      job.run(menu(kContourMenu, 1) + click(520, 240) + "key Del\nsync\n" + idle);
+  expect_ran(del);
+  EXPECT_EQ(job.read(kContours), marks + contour_abc());
 }
 
 TEST(ParamsSession, DeleteCancelledByAnotherKeyLeavesTheFile) {
