@@ -3,7 +3,7 @@
 // shell:
 //   DIR /O <dir>\*.*/B><file>   bare listing of <dir> written to <file>
 //   set dircmd=...              accepted, nothing to do
-//   <path>\edit.com <file>      the outside editor on the file, waited for
+//   <path>\edit.com [<file>]    the outside editor (on the file), waited for
 // Any other line is refused; nothing is started for it.  Every line is
 // logged to commands.log ("ran: ", "refused: " or "failed: ").
 #include <sys/stat.h>
@@ -142,13 +142,17 @@ bool plain_file_name(std::string_view dos) {
   return true;
 }
 
-// "<path>\edit.com <file>": the file must map inside the root.
+// "<path>\edit.com <file>": the file must map inside the root.  Without a
+// file ("<path>\edit.com " alone) the editor starts with none.
 int run_editor(std::string_view file_dos, std::string& note) {
-  if (!plain_file_name(file_dos)) return -1;
-  const std::string host = detail::map_dos_path(file_dos);
-  if (host.empty()) return -1;
-  const auto slash = host.rfind('/');
-  if (!detail::host_is_dir(host.substr(0, slash))) return -1;
+  std::string host;
+  if (!file_dos.empty()) {
+    if (!plain_file_name(file_dos)) return -1;
+    host = detail::map_dos_path(file_dos);
+    if (host.empty()) return -1;
+    const auto slash = host.rfind('/');
+    if (!detail::host_is_dir(host.substr(0, slash))) return -1;
+  }
   detail::file_flush_all();
   std::vector<std::string> argv = editor_argv();
   g_screen_lost = true;
@@ -156,7 +160,7 @@ int run_editor(std::string_view file_dos, std::string& note) {
     note = " (no outside editor set)";
     return 0;
   }
-  argv.push_back(host);
+  if (!host.empty()) argv.push_back(host);
   const int rc = spawn_and_wait(argv);
   if (rc != 0) note = " (editor status " + std::to_string(rc) + ")";
   return rc == 0 ? 0 : 1;
@@ -213,7 +217,7 @@ int interpret(std::string_view s, std::string& note) {
       return run_dir(dir, out);
     }
   }
-  // <path>\edit.com <file>
+  // <path>\edit.com [<file>]
   {
     std::size_t j = i;
     const std::string_view prog = word(s, j);
@@ -222,7 +226,7 @@ int interpret(std::string_view s, std::string& note) {
     if (ucase(base) != "EDIT.COM" || detail::map_dos_path(prog).empty()) return -1;
     skip_blanks(s, j);
     const std::string_view file = word(s, j);
-    if (file.empty() || j != s.size() || detail::map_dos_path(file).empty()) return -1;
+    if (j != s.size() || (!file.empty() && detail::map_dos_path(file).empty())) return -1;
     return run_editor(file, note);
   }
 }

@@ -97,6 +97,13 @@ TEST_F(Shell, OutsideEditorGetsTheHostPathAsOneArgument) {
   fs::remove(marker);
   ASSERT_EQ(plat::shell("c:\\stanok\\edit.com c:\\stanok\\p1.cnc"), 0);
   EXPECT_EQ(slurp(marker), "--wait\n" + root + "/stanok/p1.cnc\n");
+  // The prefix alone (no program open): the editor starts without a file.
+  fs::remove(marker);
+  EXPECT_TRUE(plat::screen_lost());  // the run before
+  ASSERT_EQ(plat::shell("c:\\stanok\\edit.com "), 0);
+  EXPECT_EQ(slurp(marker), "--wait\n");
+  EXPECT_TRUE(plat::screen_lost());
+  EXPECT_EQ(plat::testing::command_log().back(), "ran: c:\\stanok\\edit.com ");
 }
 
 TEST_F(Shell, OutsideEditorFailureAndNoEditor) {
@@ -126,7 +133,6 @@ TEST_F(Shell, RefusedLinesStartNothing) {
       "c:\\kalniro\\sapr\\edit.com c:\\sklad\\a.txt c:\\sklad\\b.txt",
       "c:\\kalniro\\sapr\\edit.com c:\\..\\..\\etc\\passwd",
       "c:\\kalniro\\sapr\\edit.com /etc/passwd",
-      "c:\\kalniro\\sapr\\edit.com",
       "c:\\kalniro\\sapr\\notepad.com c:\\sklad\\a.txt",
       "c:\\..\\edit.com c:\\sklad\\a.txt",
       "format c:",

@@ -207,7 +207,7 @@ void run_in_place(std::string_view dos_path);
 // The command interpreter, carried out natively (never a shell):
 //  "DIR /O <dir>\*.*/B><file>"  bare directory listing;
 //  "set dircmd=..."             accepted, no lasting effect;
-//  "<path>\edit.com <file>"     the outside editor (a setting), waited for.
+//  "<path>\edit.com [<file>]"   the outside editor (a setting), waited for.
 // Returns 0 when carried out, non-zero when refused or failed.  After the
 // outside editor the screen counts as lost: screen_lost() is true once.
 int shell(std::string_view command_line);
