@@ -3,8 +3,8 @@
 // for the editing and function keys, key-down and key-up for port 60h), the
 // mouse in screen pixels and the pointer drawn over the picture.  A frame is
 // presented from a poll when the screen changed and the last one is at least
-// 16 ms old; a poll that finds nothing new while the program idles sleeps
-// about a millisecond.
+// 17 ms old (60 a second at most); a poll that finds nothing new while the
+// program idles sleeps about a millisecond.
 #include "sdl_backend.h"
 
 #include <SDL.h>
@@ -22,7 +22,7 @@
 namespace plat::sdl {
 namespace {
 
-constexpr Uint64 kFrameMs = 16;
+constexpr Uint64 kFrameMs = 17;  // at most 60 frames a second
 constexpr int kLongIdlePolls = 200;  // about 0.2 s of idling
 constexpr int kLongIdleWaitMs = 4;
 
