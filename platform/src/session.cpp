@@ -572,7 +572,8 @@ void session_open(const std::string& dir) {
   ::mkdir(dir.c_str(), 0755);
   const bool resumed = load_state(s);
   logs_open(dir, !resumed);
-  if (!resumed) s.real_start = monotonic_ns();
+  const std::int64_t real_now = monotonic_ns();
+  if (!resumed || s.real_start <= 0 || s.real_start > real_now) s.real_start = real_now;
   std::int64_t limit = 0;
   const std::string lim = setting("CNC_TIME_LIMIT");
   if (!lim.empty() && parse_number(lim, limit) && limit > 0)
@@ -585,7 +586,10 @@ void session_open(const std::string& dir) {
     finish(kStatusBadScript, "cannot read " + dir + "/script.txt");
   }
   if (!parse_script(script, s.cmds, error)) finish(kStatusBadScript, "script.txt " + error);
-  if (s.next > s.cmds.size()) s.next = s.cmds.size();
+  if (s.next >= s.cmds.size()) {  // a state that does not fit this script
+    s.next = s.cmds.size();
+    s.running = false;
+  }
   if (mode() != Mode::InProcess) arm_alarm(s);
 }
 

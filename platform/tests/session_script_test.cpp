@@ -1,6 +1,7 @@
 // Scripted sessions, run in-process: a test plays the program (its polls)
 // and the script's end is caught through the exit hook.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -380,6 +381,20 @@ TEST_F(Script, StateOfAnotherProcessIsNotResumed) {
   open("port_in 0x300 5\nwait 1000\nport_in 0x300 6\n");
   plat::inkey();
   EXPECT_EQ(plat::inp(0x300), 5) << "the script starts from its first line";
+}
+
+// A state file of this process that does not fit the script (the script
+// was cut short, the state damaged): the run goes on from the script's end
+// and ends as a used-up script does.
+TEST_F(Script, StateBeyondTheScriptEndsTheRunCleanly) {
+  for (const char* state : {"next 5\nrunning 1\n", "next 1\nrunning 1\n",
+                            "next -3\nrunning 1\nphase 99\n", "next 99999999999999999999\n"}) {
+    std::ofstream(dir_ + "/state")
+        << "pid " << ::getpid() << "\nfinished 0\n" << state;
+    open("mouse 10 20\n");
+    EXPECT_EQ(run([](int) { plat::inkey(); }), 0) << state;
+    rt::session_close();
+  }
 }
 
 }  // namespace
