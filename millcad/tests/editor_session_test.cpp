@@ -212,6 +212,66 @@ TEST(EditorSession, GridKeysRedrawWithoutChangingTheView) {
     EXPECT_EQ(x_read_out(s, snap), "X    3.100") << snap;
     EXPECT_EQ(s.row(snap, 29).rfind("Выбирите нужную опцию меню!", 0), 0u) << snap;
   }
+  // The grid dots of the 31 x 23 view: world (x, y) at pixel
+  // (CINT(320 + x * 640 / 31), CINT(240 - y * 480 / 23)).  Step 1 after
+  // the halvings, then 2 and 4 after "+".
+  struct Dot { const char* snap; int x, y; bool white; };
+  const ps::SnapRgb white{255, 255, 255};
+  for (const Dot d : {Dot{"in5", 341, 219, true},   // (1, 1)
+                      Dot{"f2", 341, 219, true},
+                      Dot{"c1", 341, 219, false}, Dot{"c1", 361, 198, true},    // (2, 2)
+                      Dot{"c2", 361, 198, false}, Dot{"c2", 403, 157, true}}) {  // (4, 4)
+    const ps::SnapImage img = ps::snap_image(s.result.dir, d.snap);
+    ASSERT_TRUE(img.ok()) << d.snap;
+    EXPECT_EQ(img.at(d.x, d.y) == white, d.white) << d.snap << " " << d.x << "," << d.y;
+  }
+}
+
+// Text row 2 of the panel holds no parameter: a click there opens no field,
+// so a key typed next reaches the main loop ("-" zooms out).
+TEST(EditorSession, PanelRowTwoIsNotEdited) {
+  const Session s = run("mouse 10 25\nsync\ndown left\nwait 30\nup left\nsync\n"
+                        "mouse 384 192\nsync\ntype \"-\"\nsync\nsnap after\n");
+  EXPECT_EQ(x_read_out(s, "after"), "X  200.000");
+  EXPECT_EQ(s.cols("after", 2, 1, 5), "     ");
+  EXPECT_EQ(s.program_file(), "");
+  EXPECT_EQ(ps::read_file(s.root + "/kalniro/saprfrez/tekpar.dat"), "");
+}
+
+// Space shows the tool marker with a cutter diameter of 10 for 100 ms (a
+// busy wait, which moves the session's clock), then the marker of the
+// parameter table's diameter again: with D40 at 640 units across, a disc of
+// radius 18 about the origin pixel.
+TEST(EditorSession, SpacePreviewsTheMarkerAndPutsItBack) {
+  const std::string root = ps::make_temp_dir();
+  std::filesystem::create_directories(root + "/kalniro/saprfrez");
+  std::string params;
+  for (int k = 1; k <= 30; ++k)
+    params += (k == 11 ? "D40" : k == 18 ? "L640" : "") + std::string("\r\n");
+  std::ofstream(root + "/kalniro/saprfrez/tekpar.dat", std::ios::binary) << params;
+  const Session s = run("mouse 600 400\nsync\nsnap before\nkey Space\nsync\nsnap after\n", root);
+  const ps::SnapImage before = ps::snap_image(s.result.dir, "before");
+  const ps::SnapImage after = ps::snap_image(s.result.dir, "after");
+  ASSERT_TRUE(before.ok());
+  ASSERT_TRUE(after.ok());
+  EXPECT_TRUE(before.px == after.px);
+  const ps::SnapRgb white{255, 255, 255};
+  EXPECT_TRUE(after.at(338, 240) == white);
+  EXPECT_TRUE(after.at(320, 258) == white);
+  EXPECT_FALSE(after.at(339, 240) == white);
+  // The time from the key to the next snap, from the session log's clock
+  // ("hh:mm:ss.mmm line n: ...").
+  const std::vector<std::string> log = ps::lines(ps::read_log(s.result.dir, "session.log"));
+  const auto at_ms = [&](const std::string& command) {
+    for (const std::string& line : log)
+      if (line.size() > 12 && line.find(command) != std::string::npos)
+        return ((std::stoi(line.substr(0, 2)) * 60 + std::stoi(line.substr(3, 2))) * 60 +
+                std::stoi(line.substr(6, 2))) * 1000 + std::stoi(line.substr(9, 3));
+    return -1;
+  };
+  const int key = at_ms("key Space"), snap = at_ms("snap after");
+  ASSERT_GE(key, 0);
+  EXPECT_GE(snap - key, 100);
 }
 
 // The free block: the edit box at row 27 from column 8 holds "N<n>"; what
