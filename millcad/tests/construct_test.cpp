@@ -99,6 +99,26 @@ TEST(Construction, NoSolutionStoresNothing) {
   EXPECT_EQ(job.drawing(), prepared());
 }
 
+// Sloped lines that cannot meet: a line of slope 0 beside a horizontal line
+// (the intersection would divide by the slope) and two lines of one slope
+// (by the difference of the slopes).  Each pair lies within 10 of its click;
+// nothing is stored and the run ends.
+TEST(Construction, ParallelSlopedLinesGiveNoPoint) {
+  EditorJob job;
+  const std::string drawing = new_drawing() +
+                              zones({" 1", " 3", " 0", " 100", " 0"}) +    // y = 100
+                              zones({" 1", " 0", " 92", " 92", " 0"}) +    // y = 92
+                              zones({" 1", " 2", " 0", "-100", " .5"}) +   // y = x / 2 - 100
+                              zones({" 1", " 3", " 0", "-108", " .5"});    // y = x / 2 - 108
+  job.write("kalniro/saprfrez/saprbuf.dat", drawing);
+  std::string s;
+  s += point_item(1) + click(120, 144) + idle_prompt();  // world (-200, 96)
+  s += point_item(1) + click(420, 294) + idle_prompt();  // world (100, -54)
+  const auto r = job.run(s);
+  ASSERT_EQ(r.status, 0) << session_log(r);
+  EXPECT_EQ(job.drawing(), drawing);
+}
+
 TEST(Construction, AFullDrawingRefusesTheElement) {
   EditorJob job;
   std::string full = new_drawing();
