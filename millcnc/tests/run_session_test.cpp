@@ -105,6 +105,42 @@ TEST_F(RunSession, DrawingModeWithSpaceRunsToTheEnd) {
   EXPECT_EQ(position(r, "end"), "X   0.000|Y   0.000|Z   0.000");
 }
 
+// The path as the picture shows it: rapid moves in colour 9, feed moves in
+// colour 6, in each of the three views.  Attributes 6 and 9 keep the
+// standard palette: (42, 21, 0) and (21, 21, 63) in 6 bits.
+TEST_F(RunSession, PathColoursInTheThreeViews) {
+  program("G0X30Y30\r\nG1Z-30F500\r\nX0\r\nM2\r\n");
+  // Key 3: 5 mm per 10 pixels.  The views' origins lie at screen pixels
+  // XY (310, 300), XZ (310, 130), ZY (20, 300).
+  const auto r = run("sync\nkey 3\nsync\nkey F3\nkey Enter\nsync\nsnap end\nend\n");
+  EXPECT_EQ(position(r, "end"), "X   0.000|Y  30.000|Z -30.000");
+  const ps::SnapImage img = ps::snap_image(r.dir, "end");
+  ASSERT_TRUE(img.ok());
+  const ps::SnapRgb rapid{85, 85, 255}, feed{170, 85, 0};
+  struct Probe {
+    const char* what;
+    int x, y;
+    ps::SnapRgb colour;
+    bool path;
+  } probes[] = {
+      {"XY rapid to X30 Y30", 340, 270, rapid, true},
+      {"XZ rapid to X30", 340, 130, rapid, true},
+      {"ZY rapid to Y30", 20, 270, rapid, true},
+      {"XZ feed to Z-30", 370, 160, feed, true},
+      {"ZY feed to Z-30", 50, 240, feed, true},
+      {"XY feed to X0", 340, 240, feed, true},
+      {"XZ feed to X0", 340, 190, feed, true},
+      {"XZ below Z-30", 370, 200, feed, false},
+      {"ZY beyond Z-30", 90, 240, feed, false},
+  };
+  for (const Probe& p : probes) {
+    if (p.path)
+      EXPECT_EQ(img.at(p.x, p.y), p.colour) << p.what;
+    else
+      EXPECT_NE(img.at(p.x, p.y), p.colour) << p.what;
+  }
+}
+
 TEST_F(RunSession, TypedBlockMovesX) {
   program("M2\r\n");
   const auto r = run(
