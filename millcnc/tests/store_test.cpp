@@ -104,11 +104,22 @@ INSTANTIATE_TEST_SUITE_P(Names, PickedName,
                                            BadName{"A/B"}, BadName{".."}, BadName{""},
                                            BadName{"\\KALNIRO"}));
 
+// Without its file the window lists nothing: the row picked is empty, so
+// nothing is opened, whichever file the window was for.
 TEST_F(Store, MissingListingShowsAnEmptyWindow) {
-  plat::file_delete(kStoreListing);
-  pt::push_key('\r');
-  choose();
-  EXPECT_EQ(ctl.flags.program_open, 0);
+  struct Window {
+    std::string_view path;
+    std::int16_t x, y, w, h;
+  } windows[] = {{kStoreListing, 510, 50, 120, 400}, {kHelpText, 520, 50, 132, 390}};
+  for (const Window& w : windows) {
+    plat::file_delete(w.path);
+    ASSERT_TRUE(open_program("c:\\sklad\\A.SOF"));
+    draw_key_help();  // the key panel lies under the window
+    pt::push_key('\r');
+    choose_program_file(w.x, w.y, w.w, w.h, w.path);
+    EXPECT_EQ(ctl.program_path, "c:\\sklad\\") << w.path;
+    EXPECT_EQ(ctl.flags.program_open, 0) << w.path;
+  }
 }
 
 TEST_F(Store, RowPickerWraps) {
