@@ -119,6 +119,25 @@ TEST_F(Cycles, G74WithoutUDrillsAtTheCentreAndG40G74MovesNothing) {
   EXPECT_FLOAT_EQ(ctl.cycle.a, 1);
 }
 
+// Hole counts beyond one per whole degree are held there (the angle step
+// would round to 0 and every hole fall on the first), and a bottom beyond
+// the whole-millimetre range is held at its end.
+TEST_F(Cycles, HoleCountsAndBottomsAreBounded) {
+  run("G74A1000000B0U10Z-1R0Q0F4000\r\nM2\r\n");
+  expect_counters(0, 0, 0);
+  EXPECT_FLOAT_EQ(ctl.cycle.a, 360);
+  for (const auto& h : {std::pair{0.0f, 10.0f}, std::pair{-10.0f, 0.0f}})
+    EXPECT_EQ(colour_at(kViewXY, h.first + 1, h.second, 0), 12) << h.first << "," << h.second;
+
+  reset_state();
+  init_controller();
+  ctl.flags.drawing = 1;
+  run("G81X5Z-100000R0Q0\r\nM2\r\n");
+  EXPECT_EQ(ctl.drilling.bottom, -32768);
+  expect_counters(5, 0, 0);
+  EXPECT_EQ(ctl.stop_code, 0);
+}
+
 TEST_F(Cycles, G64CirclesAroundTheBoss) {
   run("G64U20O10B5A2F100\r\nM2\r\n");
   expect_counters(0, 0, 0);
