@@ -22,10 +22,7 @@ namespace {
 namespace ps = plat::support;
 using chain::Pixel;
 
-void pause_ms(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  ::nanosleep(&ts, nullptr);
-}
+using ps::pause_ms;
 
 // A rectangle of the screen, pixels inclusive.
 struct Area {
@@ -37,8 +34,8 @@ constexpr Area rows(int first, int last) { return {0, (first - 1) * 16, 639, las
 class ChainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-      if (!ps::have_program(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const std::string missing = ps::window_tools_missing(); !missing.empty())
+      GTEST_SKIP() << missing;
     std::string error;
     if (!ps::start_xserver(x_, error)) GTEST_SKIP() << error;
     display_ = "DISPLAY=" + x_.display;
@@ -53,10 +50,8 @@ class ChainWindow : public ::testing::Test {
   }
 
   std::string xdotool(const std::vector<std::string>& args, int timeout_s = 20) {
-    std::vector<std::string> argv = {"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::string out;
-    const int status = ps::run_command(argv, {display_}, &out, timeout_s);
+    int status = 0;
+    const std::string out = ps::xdotool(x_, args, timeout_s, &status);
     EXPECT_EQ(status, 0) << args[0] << ": " << out;
     return out;
   }

@@ -33,15 +33,11 @@ long long cpu_ticks(int pid) {
   return utime + stime;
 }
 
-void pause_ms(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  ::nanosleep(&ts, nullptr);
-}
-
 }  // namespace
 
 int main() {
   namespace ps = plat::support;
+  using ps::pause_ms;
   ps::XServer x;
   std::string error, display;
   if (ps::start_xserver(x, error)) {

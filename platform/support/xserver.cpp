@@ -16,12 +16,29 @@
 #include <sstream>
 
 namespace plat::support {
-namespace {
 
-void sleep_ms(int ms) {
+void pause_ms(int ms) {
   timespec ts{ms / 1000, (ms % 1000) * 1000000L};
   ::nanosleep(&ts, nullptr);
 }
+
+std::string window_tools_missing() {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+    if (!have_program(tool)) return std::string(tool) + " is not installed";
+  return {};
+}
+
+std::string xdotool(const XServer& x, const std::vector<std::string>& args, int timeout_s,
+                    int* status) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string out;
+  const int st = run_command(argv, {"DISPLAY=" + x.display}, &out, timeout_s);
+  if (status) *status = st;
+  return out;
+}
+
+namespace {
 
 // In the child: the environment additions, output, then the program.
 [[noreturn]] void exec_child(const std::vector<std::string>& argv,
@@ -84,7 +101,7 @@ int wait_for(int pid, int timeout_ms, bool kill_after) {
     }
     if (r < 0 && errno != EINTR) return -1;
     if (waited >= timeout_ms) break;
-    sleep_ms(2);
+    pause_ms(2);
   }
   if (kill_after) {
     ::kill(pid, SIGKILL);

@@ -17,16 +17,13 @@ namespace {
 
 namespace ps = plat::support;
 
-void pause_ms(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  ::nanosleep(&ts, nullptr);
-}
+using ps::pause_ms;
 
 class SdlSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-      if (!ps::have_program(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (const std::string missing = ps::window_tools_missing(); !missing.empty())
+      GTEST_SKIP() << missing;
     std::string error;
     if (!ps::start_xserver(x_, error)) GTEST_SKIP() << error;
     display_ = "DISPLAY=" + x_.display;
@@ -39,10 +36,8 @@ class SdlSmoke : public ::testing::Test {
     ps::stop_xserver(x_);
   }
   std::string xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::string out;
-    const int status = ps::run_command(argv, {display_}, &out, 15);
+    int status = 0;
+    const std::string out = ps::xdotool(x_, args, 15, &status);
     EXPECT_EQ(status, 0) << args[0] << ": " << out;
     return out;
   }

@@ -42,4 +42,14 @@ struct XwdImage {
 };
 bool read_xwd(const std::string& path, XwdImage& img, std::string& error);
 
+// What a test in a real window needs and lacks ("" when Xvfb, xdotool and
+// xwd are all there): the reason to skip it.
+std::string window_tools_missing();
+// Runs xdotool with `args` against the server; its standard output, and its
+// exit status in *status when given.
+std::string xdotool(const XServer& x, const std::vector<std::string>& args, int timeout_s = 20,
+                    int* status = nullptr);
+// Waits `ms` milliseconds of real time.
+void pause_ms(int ms);
+
 }  // namespace plat::support
