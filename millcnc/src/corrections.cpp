@@ -200,9 +200,7 @@ void return_to(const PositionCounters& to) {
 void wait_second_or_key() {
   const double start = plat::timer();
   while (!plat::key_waiting()) {
-    double passed = plat::timer() - start;
-    if (passed < 0) passed += 86400.0;
-    if (passed >= 1.0) return;
+    if (cad::elapsed_seconds(start, plat::timer()) >= 1.0) return;
     plat::sleep_ms(10);
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "cad/base.h"
 #include "millcnc/cnc_screen.h"
 #include "millcnc/controller.h"
 
@@ -440,10 +441,7 @@ void d_word(float value) {
 void dwell(float seconds) {
   const double wait = std::fmin(double(seconds), 86399.0);
   const double start = plat::timer();
-  for (;;) {
-    double passed = plat::timer() - start;
-    if (passed < 0) passed += 86400.0;
-    if (passed >= wait) return;
+  while (cad::elapsed_seconds(start, plat::timer()) < wait) {
   }
 }
 
