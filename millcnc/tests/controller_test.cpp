@@ -1,10 +1,15 @@
 // The main loop's hot keys and soft keys, and the run modes, in process.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "millcnc/cnc_screen.h"
+#include "case_name.h"
 #include "machine_fixture.h"
 
 using namespace millcnc;
+using millcnc::test_support::case_name;
 using millcnc::test_support::cells;
 namespace pt = plat::testing;
 
@@ -77,6 +82,9 @@ struct ToolAnswer {
   std::int32_t x, y, z;
 };
 
+std::string answer_name(const ToolAnswer& a) { return "answer_" + case_name(a.typed); }
+void PrintTo(const ToolAnswer& a, std::ostream* os) { *os << answer_name(a); }
+
 class MachineZero : public MainLoop, public ::testing::WithParamInterface<ToolAnswer> {};
 
 TEST_P(MachineZero, AsksForTheToolAndGoesToItsZero) {
@@ -105,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ToolAnswer{"3\r", 3, 250, 500, 1500},
                       ToolAnswer{"abc\r3\r", 3, 250, 500, 1500},  // asked again
                       ToolAnswer{"15\r", 0, 0, 0, 0}, ToolAnswer{"-1\r", 0, 0, 0, 0},
-                      ToolAnswer{"\r", 0, 0, 0, 0}));
+                      ToolAnswer{"\r", 0, 0, 0, 0}),
+    [](const auto& info) { return answer_name(info.param); });
 
 TEST_F(MainLoop, StepRunTakesOneBlockPerKey) {
   // At feed 0 each move is one slice, and the stop test of that slice takes

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "machine_fixture.h"
 
 using namespace millcnc;
+using millcnc::test_support::case_name;
 using millcnc::test_support::cells;
 
 namespace {
@@ -51,6 +54,9 @@ struct NumberCase {
   float value;
 };
 
+std::string number_name(const NumberCase& c) { return "X" + case_name(c.text); }
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << number_name(c); }
+
 class NumberReader : public Interpreter,
                      public ::testing::WithParamInterface<NumberCase> {};
 
@@ -68,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"0.0004", 0.0f}, NumberCase{"+7", 7.0f},
                       NumberCase{".5", 0.5f}, NumberCase{"12.", 12.0f},
                       NumberCase{"", 0.0f}, NumberCase{"-0,001", -0.001f},
-                      NumberCase{"8589934", 8589934.0f}));
+                      NumberCase{"8589934", 8589934.0f}),
+    [](const auto& info) { return number_name(info.param); });
 
 TEST_F(Interpreter, WordsOfAMillcadBlock) {
   typed("N10G1X10.5Y-3,25F200");
@@ -87,6 +94,9 @@ struct WordCase {
   const char* block;
   std::function<bool()> holds;
 };
+
+std::string word_name(const WordCase& c) { return case_name(c.block); }
+void PrintTo(const WordCase& c, std::ostream* os) { *os << word_name(c); }
 
 class WordTable : public Interpreter, public ::testing::WithParamInterface<WordCase> {};
 
@@ -129,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"X 5Y7", [] { return ctl.targets.x == 0 && ctl.targets.y == 7; }},
         WordCase{"M3M5M8", [] { return ctl.stop_code == 0 && ctl.modal.spindle_dir == 0; }},
         WordCase{"I3J-4K5", [] { return ctl.targets.arc_i == 3 && ctl.targets.arc_j == -4 &&
-                                        ctl.targets.arc_k == 5; }}));
+                                        ctl.targets.arc_k == 5; }}),
+    [](const auto& info) { return word_name(info.param); });
 
 TEST_F(Interpreter, AbsoluteAndIncrementalTargets) {
   load("G90X10Y5Z-1\r\nG91X2Y-1I1J1\r\nX1\r\nG90X0\r\n");
@@ -290,6 +301,9 @@ struct RepeatCase {
   float x;
 };
 
+std::string repeat_name(const RepeatCase& c) { return "H" + case_name(c.count); }
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << repeat_name(c); }
+
 class Repetition : public Interpreter, public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(Repetition, RunsTheLinesBetweenHAndM20) {
@@ -304,7 +318,8 @@ TEST_P(Repetition, RunsTheLinesBetweenHAndM20) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, Repetition,
                          ::testing::Values(RepeatCase{"3", 3}, RepeatCase{"1", 1},
-                                           RepeatCase{"0", 1}, RepeatCase{"", 1}));
+                                           RepeatCase{"0", 1}, RepeatCase{"", 1}),
+                         [](const auto& info) { return repeat_name(info.param); });
 
 TEST_F(Interpreter, NestedRepetitions) {
   load("G91\r\nH2\r\nH3\r\nX1\r\nM20\r\nY1\r\nM20\r\nM2\r\n");

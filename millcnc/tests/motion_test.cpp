@@ -4,13 +4,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "plot_fixture.h"
 
 using namespace millcnc;
+using millcnc::test_support::case_number;
 namespace pt = plat::testing;
 
 namespace {
@@ -47,6 +50,20 @@ struct SlicedMove {
   std::int32_t x, y, z;
 };
 
+// "X10_Yminus5_F1000": the moved axes with their signs, then the feed.
+std::string sliced_name(const SlicedMove& c) {
+  std::string name;
+  auto axis = [&name](const char* a, float d, std::int16_t dir) {
+    if (d == 0) return;
+    name += std::string(a) + (dir ? "minus" : "") + case_number(d) + "_";
+  };
+  axis("X", c.dx, c.dir_x);
+  axis("Y", c.dy, c.dir_y);
+  axis("Z", c.dz, 0);
+  return name + "F" + std::to_string(c.feed);
+}
+void PrintTo(const SlicedMove& c, std::ostream* os) { *os << sliced_name(c); }
+
 class Slices : public Motion, public ::testing::WithParamInterface<SlicedMove> {};
 
 TEST_P(Slices, CountAndExactEnd) {
@@ -79,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         SlicedMove{0.0009f, 0, 0, 0, 0, 100, 1, 0, 0, 0},
         SlicedMove{5, 0, 0, 0, 0, 0, 1, 0, 0, 0},
         // Slow long move with one count on Y: every axis ends on its count.
-        SlicedMove{123.457f, 0.004f, 2.5f, 1, 0, 370, 3337, -30864, 1, 625}));
+        SlicedMove{123.457f, 0.004f, 2.5f, 1, 0, 370, 3337, -30864, 1, 625}),
+    [](const auto& info) { return sliced_name(info.param); });
 
 // The counter after each of the first slices of 1 mm at F100: 2, 3, 2, 3 ...
 // (Esc read by slice k stops the move after it).
@@ -105,6 +123,27 @@ struct StopKey {
   std::int16_t stop;
   bool key_left;   // the key is still in the buffer afterwards
 };
+
+// "jog_release48h_G1": the move, what the operator did, the motion code.
+std::string stop_name(const StopKey& c) {
+  std::string name = c.mode == kMoveJog ? "jog" : c.mode == kMoveNormal ? "move"
+                                                                        : "mode" + std::to_string(c.mode);
+  char code[16];
+  if (c.release_of) {
+    std::snprintf(code, sizeof code, "_release%02Xh", unsigned(c.release_of));
+    name += code;
+  } else {
+    name += "_held";
+  }
+  if (c.key == 27) {
+    name += "_Esc";
+  } else if (c.key) {
+    std::snprintf(code, sizeof code, "_key%02Xh", unsigned(static_cast<unsigned char>(c.key)));
+    name += code;
+  }
+  return name + "_G" + std::to_string(c.motion);
+}
+void PrintTo(const StopKey& c, std::ostream* os) { *os << stop_name(c); }
 
 class StopKeys : public Motion, public ::testing::WithParamInterface<StopKey> {};
 
@@ -140,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopKey{5, 0, 27, 74, 10, false}, StopKey{5, 0, 'a', 81, 0, false},
         StopKey{5, 0x48, 0, 1, 0, false},
         // Approach and return moves of a cycle test nothing.
-        StopKey{50, 0x48, 27, 1, 0, true}));
+        StopKey{50, 0x48, 27, 1, 0, true}),
+    [](const auto& info) { return stop_name(info.param); });
 
 TEST_F(Motion, InstantMoveRoundsHalvesToEven) {
   struct Case { float dist; std::int16_t dir; std::int32_t from, to; };

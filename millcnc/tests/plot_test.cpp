@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <limits>
 #include <string>
 
+#include "case_name.h"
 #include "plot_fixture.h"
 
 using namespace millcnc;
+using millcnc::test_support::case_number;
 using millcnc::test_support::cells;
 
 namespace {
@@ -56,6 +59,13 @@ struct Mapping {
   std::int16_t xy[2], xz[2], zy[2];
 };
 
+// "grid2_X75_Yminus75_Z25": the grid step and the counters.
+std::string mapping_name(const Mapping& m) {
+  return "grid" + case_number(m.grid) + "_X" + case_number(m.x) + "_Y" + case_number(m.y) +
+         "_Z" + case_number(m.z);
+}
+void PrintTo(const Mapping& m, std::ostream* os) { *os << mapping_name(m); }
+
 class Views : public Plot, public ::testing::WithParamInterface<Mapping> {};
 
 TEST_P(Views, CursorsFollowTheCounters) {
@@ -80,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mapping{5, -1875, 625, 0, {285, 175}, {285, 10}, {10, 175}},
         // Grid 2 (50 counts per pixel): halves go to the even pixel.
         Mapping{2, 25, 25, -75, {300, 180}, {300, 12}, {12, 180}},
-        Mapping{2, 75, -75, 25, {302, 182}, {302, 10}, {10, 182}}));
+        Mapping{2, 75, -75, 25, {302, 182}, {302, 10}, {10, 182}}),
+    [](const auto& info) { return mapping_name(info.param); });
 
 TEST_F(Plot, PathColoursAndModes) {
   ctl.constants.grid_step = 10;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "millcnc/cnc_screen.h"
+#include "case_name.h"
 #include "machine_fixture.h"
 
 using namespace millcnc;
+using millcnc::test_support::case_name;
 using millcnc::test_support::cells;
 namespace pt = plat::testing;
 
@@ -84,6 +87,9 @@ struct BadName {
   const char* line;
 };
 
+std::string bad_name(const BadName& b) { return case_name(b.line); }
+void PrintTo(const BadName& b, std::ostream* os) { *os << bad_name(b); }
+
 class PickedName : public Store, public ::testing::WithParamInterface<BadName> {};
 
 TEST_P(PickedName, OutsideTheStoreLeavesNoProgramOpen) {
@@ -102,7 +108,8 @@ TEST_P(PickedName, OutsideTheStoreLeavesNoProgramOpen) {
 INSTANTIATE_TEST_SUITE_P(Names, PickedName,
                          ::testing::Values(BadName{"..\\SAPR\\X.DAT"}, BadName{"C:AUTOEXEC"},
                                            BadName{"A/B"}, BadName{".."}, BadName{""},
-                                           BadName{"\\KALNIRO"}));
+                                           BadName{"\\KALNIRO"}),
+                         [](const auto& info) { return bad_name(info.param); });
 
 // Without its file the window lists nothing: the row picked is empty, so
 // nothing is opened, whichever file the window was for.
