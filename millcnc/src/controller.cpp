@@ -88,8 +88,8 @@ void set_machine_zero(float x, float y, float z) {
   program_start_modes();
   ctl.flags.running = 0;
   ctl.flags.machine_zero = 1;
-  plot_request(100);
-  plot_request(4);
+  plot_tool_path(kPlotClear);
+  plot_tool_path(kPlotCursors);
   ctl.resume = 0;
   if (ctl.flags.program_open) rewind_program();
   draw_key_help();
@@ -154,7 +154,7 @@ void drawing_run() {
     f.drawing = 0;
     ctl.counters = saved;
     targets_from_counters();
-    plot_request(4);
+    plot_tool_path(kPlotCursors);
   }
   f.running = 0;
 }
@@ -162,7 +162,7 @@ void drawing_run() {
 void handle_hot_key(char key) {
   switch (key) {
     case cnc::kHome:
-      plot_request(100);
+      plot_tool_path(kPlotClear);
       return;
     case cnc::kIns:
       if (ctl.tools.tool == 0) set_machine_zero(0, 0, 0);
@@ -189,7 +189,7 @@ void handle_hot_key(char key) {
     ctl.constants.grid_step = kGrid[key - '1'];
     text_at(3, 24, std::string("Шаг сетки:"_cp) +
                        cad::short_text(ctl.constants.grid_step) + "  ");
-    plot_request(4);
+    plot_tool_path(kPlotCursors);
   }
 }
 
@@ -302,7 +302,7 @@ void run_controller() {
   write_startup_ports();
   init_controller();
   draw_status_frame();
-  plot_request(0);
+  plot_tool_path(kPlotFirst);
   draw_key_help();
   show_info(" ");
   for (;;) main_loop_pass();

@@ -1,16 +1,10 @@
-// Where the interpreter and the run loop hand over to the motion and
-// display module: the three-view plot, and the move of a block by its
-// motion code.  The arc centre of R words and the drilling cycle's state are
-// handed over here as well.
+// Where the interpreter hands a block's words over to the machining
+// module: the arc centre of an R word in the plane's two axes, and the end
+// of the drilling cycle at G80.
 #include "millcnc/controller.h"
 #include "millcnc/machining.h"
-#include "millcnc/motion.h"
 
 namespace millcnc {
-
-void plot_request(std::int16_t mode) { plot_tool_path(mode); }
-
-void motion_request() { move_by_motion_code(); }
 
 void arc_center_request(float& centre_a, float& centre_b, float start_a,
                         float start_b, float end_a, float end_b, float r,

@@ -8,6 +8,7 @@
 #include "cad/base.h"
 #include "millcnc/cnc_screen.h"
 #include "millcnc/controller.h"
+#include "millcnc/motion.h"
 
 namespace millcnc {
 
@@ -348,7 +349,7 @@ Next t_word(float value) {
   ctl.modal.absolute = 90;
   text_at(4, 25, "G90");
   text_at(4, 35, std::string("Т"_cp) + num(tools.tool) + "   ");
-  plot_request(4);
+  plot_tool_path(kPlotCursors);
   draw_key_help();
   return Next::Go;
 }
@@ -359,7 +360,7 @@ void reset_to_program_start() {
   t.ref_x = t.ref_y = t.ref_z = 0;
   ctl.modal.motion = 1;
   ctl.modal.absolute = 90;
-  plot_request(100);
+  plot_tool_path(kPlotClear);
   ctl.resume = 0;
   targets_from_counters();
   ctl.flags.running = 0;
@@ -387,7 +388,7 @@ void apply_g92() {
   ctl.counters.y = plat::clng(double(ctl.counters.y) - double(t.y * k.counts_per_mm_y));
   ctl.counters.z = plat::clng(double(ctl.counters.z) - double(t.z * k.counts_per_mm_z));
   targets_from_counters();
-  plot_request(4);
+  plot_tool_path(kPlotCursors);
   draw_key_help();
 }
 

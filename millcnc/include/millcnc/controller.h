@@ -84,14 +84,9 @@ bool is_bare_file_name(std::string_view name);
 void run_program(std::int16_t mode);
 
 // ------------------------------------------------------------ hand-offs ---
-// Points where the interpreter and the run loop hand over to the motion and
-// display module.
+// Points where the interpreter hands a block's words over to the machining
+// module.
 
-// The three-view plot in `mode` (0 first drawing, 100 clear, 4 cursors,
-// 5 path, 88 drill mark).
-void plot_request(std::int16_t mode);
-// The move of the block just read, by its motion code.
-void motion_request();
 // The centre of an R arc from (start_a, start_b) to (end_a, end_b) in the
 // plane's two axes, written into (centre_a, centre_b).
 void arc_center_request(float& centre_a, float& centre_b, float start_a,
