@@ -256,6 +256,17 @@ void g_word(std::int16_t g) {
   text_at(4, 30, "G" + num(m.motion) + " ");
 }
 
+// Pushes the file position with its `value` (the repeat count of H, the
+// label of P) onto a stack of `levels` levels; false when the stack is full.
+template <class Stack, class Values>
+bool push_position(Stack& s, Values& values, int levels, std::int16_t value) {
+  if (s.top >= levels) return false;
+  ++s.top;
+  s.position[s.top] = ctl.file_pos;
+  values[s.top] = value;
+  return true;
+}
+
 // Searches the file for the label on top of the call stack: the first "%"
 // of a line followed by that number.  Parsing goes on behind the number.
 Next subprogram_search() {
@@ -482,27 +493,19 @@ void interpret_words(bool typed) {
       case 'H': {
         ++b.p;
         const std::int16_t count = plat::cint(read_number());
-        RepeatStack& s = ctl.repeats;
-        if (s.top >= kRepeatLevels) {
+        if (!push_position(ctl.repeats, ctl.repeats.count, kRepeatLevels, count)) {
           faulty_block();
           return;
         }
-        ++s.top;
-        s.position[s.top] = ctl.file_pos;
-        s.count[s.top] = count;
         break;
       }
       case 'P': {
         ++b.p;
         const std::int16_t label = plat::cint(read_number());
-        CallStack& s = ctl.calls;
-        if (s.top >= kCallLevels) {
+        if (!push_position(ctl.calls, ctl.calls.label, kCallLevels, label)) {
           faulty_block();
           return;
         }
-        ++s.top;
-        s.position[s.top] = ctl.file_pos;
-        s.label[s.top] = label;
         next = subprogram_search();
         break;
       }
