@@ -25,16 +25,11 @@ namespace {
 constexpr float kPi = 3.14159f;
 constexpr i16 kMaxHoles = 360;  // one hole per whole degree at the most
 
-void report(std::string_view text) {
-  show_prompt(text);
-  plat::wait_key();
-}
-
 // The program work file opened for appending as file 2, where emit_block
 // writes.
 bool open_program() {
   if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) == 0) return true;
-  report("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
+  prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
   return false;
 }
 
@@ -217,7 +212,7 @@ void drill_on_circle() {
   const CircleText parts = split_circle_text(holes);
   if (!(parts.count >= 1.0f && parts.count <= kMaxHoles)) {
     mouse_call(1);
-    report("Число отверстий А должно быть от 1 до 360! Нажмите клавишу"_cp);
+    prompt_until_key("Число отверстий А должно быть от 1 до 360! Нажмите клавишу"_cp);
     return;
   }
   const i16 count = plat::cint(parts.count);

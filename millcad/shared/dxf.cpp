@@ -36,11 +36,6 @@ constexpr std::string_view kListing = "c:\\kalniro\\DXF\\prome.doc";
 constexpr std::string_view kDxfDir = "c:\\kalniro\\DXF\\";
 constexpr float kPi = 3.14159f;
 
-void report(std::string_view text) {
-  show_prompt(text);
-  plat::wait_key();
-}
-
 // ------------------------------------------------------------ reader ------
 
 float token_number(const std::string& token) { return ItemReader(token).number(); }
@@ -340,7 +335,7 @@ bool import_dxf_file(std::string_view dos_path, bool& full) {
   full = false;
   std::string bytes;
   if (!plat::file_read_all(dos_path, bytes)) {
-    report("Не удалось прочитать файл DXF! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось прочитать файл DXF! Нажмите клавишу"_cp);
     return false;
   }
   // The buffer is taken from the file again, so that the room counted is
@@ -356,19 +351,20 @@ bool import_dxf_file(std::string_view dos_path, bool& full) {
 void load_dxf_drawing() {
   std::string listing;
   if (!plat::file_read_all(kListing, listing) || listing.find('\n') == std::string::npos) {
-    report("Список файлов DXF (prome.doc) пуст или не найден! Нажмите клавишу"_cp);
+    prompt_until_key("Список файлов DXF (prome.doc) пуст или не найден! Нажмите клавишу"_cp);
     return;
   }
   std::string name;
   if (!pick_listing_name(listing_lines(listing), name)) return;
   if (!dxf_name_ok(name)) {
-    report("Недопустимое имя файла DXF! Нажмите клавишу"_cp);
+    prompt_until_key("Недопустимое имя файла DXF! Нажмите клавишу"_cp);
     return;
   }
   bool full = false;
   if (!import_dxf_file(std::string(kDxfDir) + name, full)) return;
   init_editor();
-  if (full) report("Чертеж заполнен (6000 чисел): импорт DXF остановлен! Нажмите клавишу"_cp);
+  if (full)
+    prompt_until_key("Чертеж заполнен (6000 чисел): импорт DXF остановлен! Нажмите клавишу"_cp);
 }
 
 }  // namespace cad

@@ -49,10 +49,7 @@ void editor_menu() {
   if (count == 6) load_drawing();
   reset_program_and_redraw(2);
   mouse_call(1);
-  if (failed) {
-    show_prompt("Внешний редактор не запустился! Нажмите клавишу"_cp);
-    plat::wait_key();
-  }
+  if (failed) prompt_until_key("Внешний редактор не запустился! Нажмите клавишу"_cp);
 }
 
 }  // namespace cad

@@ -9,18 +9,10 @@
 #include "plat/platform.h"
 
 namespace cad {
-namespace {
-
-void message_and_key(std::string_view text) {
-  show_prompt(text);
-  plat::wait_key();
-}
-
-}  // namespace
 
 void start_new_form(std::int16_t origin_x, std::int16_t origin_y) {
   if (!plat::file_write_all(ed.files.contour, ""))
-    message_and_key("Не удалось очистить файл контуров! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось очистить файл контуров! Нажмите клавишу"_cp);
   DrawingBuffer& b = ed.drawing;
   b.v.fill(0.0f);
   b.used = 0;
@@ -31,7 +23,7 @@ void start_new_form(std::int16_t origin_x, std::int16_t origin_y) {
   // records carrying the origin pixel and an empty record, as one line of
   // fifteen integers.
   if (!plat::file_write_all(ed.files.drawing, ""))
-    message_and_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
   load_drawing();
   reset_program_and_redraw(1);
 }
@@ -64,7 +56,7 @@ void run_file_menu(std::int16_t new_form_x, std::int16_t new_form_y) {
       parameter_table(1);
       // Returns only when the machine could not be started.
       plat::run_in_place("c:\\kalniro\\sapr\\millcnc.exe");
-      message_and_key(
+      prompt_until_key(
           "Не удалось запустить виртуальный станок millcnc.exe! Нажмите клавишу"_cp);
       break;
     case 5:

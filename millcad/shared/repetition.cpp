@@ -14,11 +14,6 @@
 namespace cad {
 namespace {
 
-void refuse(std::string_view text) {
-  show_prompt(text);
-  plat::wait_key();
-}
-
 // Pattern 2: the centre of a circle picked with the left button, then the
 // number of copies.
 bool ask_circle(Repetition& rep) {
@@ -51,7 +46,7 @@ bool ask_circle(Repetition& rep) {
   rep.n = plat::cint(n);
   if (rep.n < 1) {
     // The angle step divides by n.
-    refuse("Ошибка задания числа повторений n! Нажмите клавишу"_cp);
+    prompt_until_key("Ошибка задания числа повторений n! Нажмите клавишу"_cp);
     return false;
   }
   return true;
@@ -67,7 +62,7 @@ bool ask_grid(Repetition& rep) {
   if (text == kEscText) return false;
   parse_grid_text(text, rep.nx, rep.ny, rep.sx, rep.sy);
   if (rep.nx < 1 || rep.ny < 1) {
-    refuse("Ошибка задания числа повторений Nx, Ny! Нажмите клавишу"_cp);
+    prompt_until_key("Ошибка задания числа повторений Nx, Ny! Нажмите клавишу"_cp);
     return false;
   }
   return true;
@@ -180,7 +175,7 @@ bool load_contour_array(ContourArray& contour) {
   const i16 wanted = std::min<i16>(ed.contour.count, kMaxContourRecords - 1);
   ItemReader reader{std::string()};
   if (first < 1 || !open_reader(ed.files.contour, reader)) {
-    refuse("Не удалось прочитать файл контуров! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось прочитать файл контуров! Нажмите клавишу"_cp);
     return false;
   }
   ContourRecord rec;
@@ -193,7 +188,7 @@ bool load_contour_array(ContourArray& contour) {
     contour.set(++stored, rec);
   }
   if (stored < 2 || contour.kind(1) != 0 || !finite) {
-    refuse("Контур в файле контуров не найден или испорчен! Нажмите клавишу"_cp);
+    prompt_until_key("Контур в файле контуров не найден или испорчен! Нажмите клавишу"_cp);
     return false;
   }
   contour.elements = static_cast<i16>(stored - 1);

@@ -62,8 +62,7 @@ bool ask_radius_and_angle(float& rho, float& angle) {
   if (text == kEscText) return false;
   parse_radius_angle_text(text, p[21], p[22], rho, angle);
   if (angle == 0.0f || angle > 90.0f || rho < ed.num.cutter_diameter) {
-    show_prompt("Ошибка задания  R или U"_cp);
-    plat::wait_key();
+    prompt_until_key("Ошибка задания  R или U"_cp);
     return false;
   }
   return true;

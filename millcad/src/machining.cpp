@@ -26,11 +26,6 @@ namespace {
 constexpr i16 kMark = 251, kNoMark = 32;
 constexpr float kTinyMove = 0.002f;
 
-void refuse(std::string_view text) {
-  show_prompt(text);
-  plat::wait_key();
-}
-
 float sq(float v) { return v * v; }
 
 // ------------------------------------------------------------- the run ---
@@ -359,7 +354,7 @@ ToolpathPlan plan_allowance_steps() {
 bool run_toolpath(const ToolpathPlan& plan, const ContourArray& contour,
                   const Repetition& rep) {
   if (!plan.refusal.empty()) {
-    refuse(plan.refusal);
+    prompt_until_key(plan.refusal);
     return false;
   }
   if (contour.elements < 1) return false;
@@ -368,14 +363,14 @@ bool run_toolpath(const ToolpathPlan& plan, const ContourArray& contour,
   run_copies(dry);
   if (dry.bad_arc || dry.not_finite) {
     ed.offset.width = width_before;
-    refuse(dry.bad_arc
-               ? "Радиус дуги контура меньше радиуса фрезы с припуском! Нажмите клавишу"_cp
-               : "Ошибка задания: число вне допустимых пределов! Нажмите клавишу"_cp);
+    prompt_until_key(
+        dry.bad_arc ? "Радиус дуги контура меньше радиуса фрезы с припуском! Нажмите клавишу"_cp
+                    : "Ошибка задания: число вне допустимых пределов! Нажмите клавишу"_cp);
     return false;
   }
   if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
     ed.offset.width = width_before;
-    refuse("Не удалось дописать файл программы! Нажмите клавишу"_cp);
+    prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return false;
   }
   Run real{plan, contour, rep, false, {}};
