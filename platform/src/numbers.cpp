@@ -1,6 +1,7 @@
 // The numeric conventions of the programs: CINT/CLNG rounding, INT, FIX,
 // integer division, VAL, picture formatting of the read-outs, and the small
 // text helpers (ASCII upper case, trimming blanks).
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,12 @@ void decimal_digits(double ax, int decimals, std::string& int_part, std::string&
   // like an exact half ("5000..." or "4999...") needs the full expansion.
   auto expand = [&](int extra) {
     const int prec = decimals + extra;
+    // The common case (a read-out of a few digits) without the C library's
+    // two passes; the same digits, correctly rounded at `prec`.
+    char quick[128];
+    if (const auto r = std::to_chars(quick, quick + sizeof quick, ax, std::chars_format::fixed, prec);
+        r.ec == std::errc())
+      return std::string(quick, r.ptr);
     const int n = std::snprintf(nullptr, 0, "%.*f", prec, ax);
     std::string s(static_cast<std::size_t>(n) + 1, '\0');
     std::snprintf(s.data(), s.size(), "%.*f", prec, ax);
