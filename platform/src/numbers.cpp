@@ -88,9 +88,12 @@ void decimal_digits(double ax, int decimals, std::string& int_part, std::string&
     s.resize(static_cast<std::size_t>(n));
     return s;
   };
-  std::string s = expand(24);
+  // Six digits past the last place, correctly rounded, decide unless they
+  // read 500000 or 499999 (the exact tail may lie on either side of the half).
+  constexpr int kTail = 6;
+  std::string s = expand(kTail);
   auto tail_ambiguous = [&](const std::string& t) {
-    const std::string rest = t.substr(t.size() - 24);
+    const std::string rest = t.substr(t.size() - kTail);
     return (rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos) ||
            (rest[0] == '4' && rest.find_first_not_of('9', 1) == std::string::npos);
   };
