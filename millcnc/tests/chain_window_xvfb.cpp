@@ -34,10 +34,8 @@ constexpr Area rows(int first, int last) { return {0, (first - 1) * 16, 639, las
 class ChainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const std::string missing = ps::window_tools_missing(); !missing.empty())
-      GTEST_SKIP() << missing;
-    std::string error;
-    if (!ps::start_xserver(x_, error)) GTEST_SKIP() << error;
+    if (const std::string skip = ps::start_window_test_server(x_); !skip.empty())
+      GTEST_SKIP() << skip;
     display_ = "DISPLAY=" + x_.display;
     dumps_ = ps::make_temp_dir();
   }

@@ -28,6 +28,13 @@ std::string window_tools_missing() {
   return {};
 }
 
+std::string start_window_test_server(XServer& x) {
+  if (std::string missing = window_tools_missing(); !missing.empty()) return missing;
+  std::string error;
+  if (!start_xserver(x, error)) return error.empty() ? "Xvfb did not start" : error;
+  return {};
+}
+
 std::string xdotool(const XServer& x, const std::vector<std::string>& args, int timeout_s,
                     int* status) {
   std::vector<std::string> argv = {"xdotool"};

@@ -22,10 +22,8 @@ using ps::pause_ms;
 class SdlSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const std::string missing = ps::window_tools_missing(); !missing.empty())
-      GTEST_SKIP() << missing;
-    std::string error;
-    if (!ps::start_xserver(x_, error)) GTEST_SKIP() << error;
+    if (const std::string skip = ps::start_window_test_server(x_); !skip.empty())
+      GTEST_SKIP() << skip;
     display_ = "DISPLAY=" + x_.display;
   }
   void TearDown() override {

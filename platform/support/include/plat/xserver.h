@@ -45,6 +45,9 @@ bool read_xwd(const std::string& path, XwdImage& img, std::string& error);
 // What a test in a real window needs and lacks ("" when Xvfb, xdotool and
 // xwd are all there): the reason to skip it.
 std::string window_tools_missing();
+// Starts the server for a test in a real window: "" when it runs, else the
+// reason to skip the test (a tool missing, or the server failing to start).
+std::string start_window_test_server(XServer& x);
 // Runs xdotool with `args` against the server; its standard output, and its
 // exit status in *status when given.
 std::string xdotool(const XServer& x, const std::vector<std::string>& args, int timeout_s = 20,
