@@ -402,4 +402,56 @@ void mouse_driver(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx,
   }
 }
 
+// ------------------------------------------------------ waits and answers --
+
+bool sleep_or_key(int ms) {
+  // In steps of 10 ms, so that a key ends the wait within a step.
+  constexpr int kStep = 10;
+  const double start = timer();
+  for (int left = ms; left > 0; left -= kStep) {
+    if (key_waiting()) return true;
+    sleep_ms(left < kStep ? left : kStep);
+    // The clock of seconds since midnight may pass midnight meanwhile: a
+    // reading before the start counts on into the next day.
+    double gone = timer() - start;
+    if (gone < 0) gone += 86400.0;
+    if (gone * 1000.0 >= ms) break;
+  }
+  return key_waiting();
+}
+
+std::string line_input_at(int row, int col, std::string_view prompt) {
+  print_at(row, col, prompt);
+  return line_input();
+}
+
+namespace {
+
+bool is_number_text(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  bool digits = false, point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') digits = true;
+    else if (t[i] == '.' && !point) point = true;
+    else return false;
+  }
+  return digits;
+}
+
+}  // namespace
+
+double number_input_at(int row, int col, std::string_view prompt) {
+  for (;;) {
+    const std::string answer = line_input_at(row, col, prompt);
+    const std::string t = ltrim(rtrim(answer));
+    if (t.empty()) return 0;
+    if (is_number_text(t)) return val(t);
+    // Asked again on a clean line.
+    std::size_t n = prompt.size() + answer.size();
+    if (col >= 1 && col <= kCols && n > std::size_t(kCols + 1 - col)) n = std::size_t(kCols + 1 - col);
+    print_at(row, col, std::string(n, ' '));
+  }
+}
+
 }  // namespace plat

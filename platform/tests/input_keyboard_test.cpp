@@ -212,3 +212,64 @@ TEST_F(Keyboard, WaitingWithNothingQueuedEndsAnInProcessTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Keyboard, SleepOrKeyEndsAtTheTimeOrAtAKey) {
+  plat::screen_mode();
+  pt::set_time(1000.0);
+  EXPECT_FALSE(plat::sleep_or_key(1000));
+  EXPECT_NEAR(plat::timer(), 1001.0, 0.05);
+
+  pt::push_key('a');
+  const double before = plat::timer();
+  EXPECT_TRUE(plat::sleep_or_key(1000));
+  EXPECT_LT(plat::timer() - before, 0.05);
+  EXPECT_EQ(plat::inkey(), "a") << "the key stays in the buffer";
+}
+
+TEST_F(Keyboard, SleepOrKeyAcrossMidnight) {
+  plat::screen_mode();
+  pt::set_time(86399.5);
+  EXPECT_FALSE(plat::sleep_or_key(1000));
+  EXPECT_NEAR(plat::timer(), 0.5, 0.05);
+}
+
+TEST_F(Keyboard, LineInputAtPrintsThePromptAndReadsBehindIt) {
+  plat::screen_mode();
+  pt::push_text("36\r");
+  EXPECT_EQ(plat::line_input_at(9, 67, "X="), "36");
+  EXPECT_EQ(pt::row_text(9).substr(66, 4), "X=36");
+}
+
+struct NumberCase {
+  const char* typed;
+  double value;
+};
+
+class NumberInput : public Keyboard, public ::testing::WithParamInterface<NumberCase> {};
+
+// A wrong answer is asked for again; the number of the answer that is
+// taken comes back.
+TEST_P(NumberInput, AsksAgainUntilANumber) {
+  plat::screen_mode();
+  pt::push_text(GetParam().typed);
+  EXPECT_DOUBLE_EQ(plat::number_input_at(10, 67, "Z="), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NumberInput,
+    ::testing::Values(NumberCase{"12.5\r", 12.5}, NumberCase{"-3\r", -3},
+                      NumberCase{"\r", 0}, NumberCase{"  7 \r", 7},
+                      NumberCase{"abc\r4\r", 4}, NumberCase{"1.2.3\r-.5\r", -0.5},
+                      NumberCase{"-\r+2\r", 2}));
+
+TEST_F(Keyboard, NumberInputBlanksAWrongAnswerBeforeAskingAgain) {
+  plat::screen_mode();
+  pt::push_text("xyz\r");
+  pt::push_text("5\r");
+  EXPECT_DOUBLE_EQ(plat::number_input_at(10, 67, "Z="), 5);
+  EXPECT_EQ(pt::row_text(10).substr(66, 5), "Z=5  ");
+}
+
+}  // namespace

@@ -137,6 +137,16 @@ std::string wait_key();
 std::string line_input();
 // True when a key is waiting in the buffer (15 keys at most).
 bool key_waiting();
+// Waits `ms` milliseconds or until a key is waiting, whichever comes first
+// (the key stays in the buffer); true when a key ended the wait.
+bool sleep_or_key(int ms);
+// Line input at (row, col): `prompt` is printed there and the answer read
+// behind it with line_input().
+std::string line_input_at(int row, int col, std::string_view prompt);
+// A number typed at (row, col) behind `prompt`: an empty answer is 0; an
+// answer that is not a number (an optional sign, digits with at most one
+// point, blanks around) is blanked and asked for again.
+double number_input_at(int row, int col, std::string_view prompt);
 
 // ---------------------------------------------------------------- mouse ---
 
