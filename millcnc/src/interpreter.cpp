@@ -24,7 +24,6 @@ bool fits_counts(float mm, float counts_per_mm) {
 std::string num(long v) { return std::to_string(v); }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 char cell(int p) {
   return (p >= 0 && p < kBlockCells) ? ctl.block.cell[p] : ' ';
@@ -617,26 +616,7 @@ void look_ahead() {
 }  // namespace
 
 float read_number() {
-  BlockBuffer& b = ctl.block;
-  std::int64_t whole = 0;
-  while (b.p < kBlockCells && is_digit(b.cell[b.p])) {
-    if (whole < 100000000000LL) whole = whole * 10 + (b.cell[b.p] - '0');
-    ++b.p;
-  }
-  std::int64_t thousandths = 0;
-  if (b.p < kBlockCells && (b.cell[b.p] == '.' || b.cell[b.p] == ',')) {
-    ++b.p;
-    int digits = 0;
-    while (b.p < kBlockCells && is_digit(b.cell[b.p])) {
-      const int d = b.cell[b.p] - '0';
-      if (digits < 3) thousandths = thousandths * 10 + d;
-      else if (digits == 3 && d >= 5) thousandths += 1;  // rounds the third
-      if (digits < 4) ++digits;
-      ++b.p;
-    }
-    for (int k = digits; k < 3; ++k) thousandths *= 10;
-  }
-  return static_cast<float>(double(whole) + double(thousandths) / 1000.0);
+  return cnc::read_number(ctl.block.cell.data(), kBlockCells, ctl.block.p);
 }
 
 void rewind_program() { ctl.file_pos = 1; }

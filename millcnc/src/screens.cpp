@@ -16,25 +16,6 @@ constexpr std::string_view kCaptions[8] = {
 
 std::string num(int v) { return std::to_string(v); }
 
-// The pointer arrow at the selected soft key (each put toggles it).
-void toggle_pointer() {
-  cnc::put_sprite(80 * ctl.flags.softkey_item + 10, 10, ctl.arrow);
-}
-
-void draw_button(std::int16_t item, std::int16_t style) {
-  cnc::draw_3d_frame(static_cast<std::int16_t>(80 * item), 0, 74, 18, style);
-}
-
-// Message line: the text, then blanks up to `width` columns; a longer text
-// is printed whole.
-void message_line(int row, int colour, std::size_t width, std::string_view text) {
-  std::string line(text);
-  if (line.size() < width) line.append(width - line.size(), ' ');
-  plat::set_color(colour);
-  plat::print_at(row, 15, line);
-  plat::set_color(15);
-}
-
 }  // namespace
 
 void text_at(int row, int col, std::string_view text) {
@@ -76,38 +57,8 @@ void draw_status_frame() {
 }
 
 std::int16_t poll_softkeys() {
-  RunFlags& f = ctl.flags;
-  if (f.softkey_state == 0) {
-    static constexpr int kCaptionCol[8] = {2, 12, 22, 32, 42, 52, 62, 72};
-    for (int k = 0; k < 8; ++k) text_at(1, kCaptionCol[k], kCaptions[k]);
-    for (std::int16_t k = 0; k < 8; ++k) draw_button(k, cnc::kRaised);
-    toggle_pointer();
-    f.softkey_state = 2;
-  } else if (f.softkey_state == 1) {
-    draw_button(f.softkey_item, cnc::kRaised);
-    toggle_pointer();
-    f.softkey_state = 2;
-  }
-
-  const std::string k = cnc::read_key();
-  if (!k.empty()) {
-    const unsigned char c = static_cast<unsigned char>(k[0]);
-    if (c == cnc::kTab) {
-      toggle_pointer();
-      f.softkey_item = static_cast<std::int16_t>((f.softkey_item + 1) % 8);
-      toggle_pointer();
-    } else if (c >= cnc::kF1 && c <= cnc::kF8) {
-      toggle_pointer();
-      f.softkey_item = static_cast<std::int16_t>(c - cnc::kF1);
-      toggle_pointer();
-    } else if (c == cnc::kEnter) {
-      toggle_pointer();
-      draw_button(f.softkey_item, cnc::kSunken);
-      f.softkey_state = 1;
-    }
-  }
-  ctl.key = k.empty() ? std::string(" ") : k;
-  return f.softkey_item;
+  return cnc::poll_softkeys(ctl.flags.softkey_state, ctl.flags.softkey_item, kCaptions,
+                            ctl.arrow, ctl.key);
 }
 
 void draw_key_help() {
@@ -127,8 +78,8 @@ void draw_key_help() {
   for (int i = 0; i < 7; ++i) text_at(17 + i, 68, kKeys[i]);
 }
 
-void show_info(std::string_view text) { message_line(5, 9, 50, text); }
+void show_info(std::string_view text) { cnc::message_line(5, 9, 50, text); }
 
-void show_message(std::string_view text) { message_line(6, 14, 48, text); }
+void show_message(std::string_view text) { cnc::message_line(6, 14, 48, text); }
 
 }  // namespace millcnc

@@ -13,10 +13,6 @@ constexpr int kFirstRow = 5, kLastRow = 27;  // text rows of the window
 constexpr int kFirstCol = 67, kWidth = 12;   // columns 67..78
 constexpr int kPage = 23;                    // lines listed before a pause
 
-void toggle_row_pointer(std::int16_t index) {
-  cnc::put_sprite(590, 16 * index + 70, ctl.arrow);
-}
-
 // The window moves up one row; row 27 is left blank.
 void scroll_window() {
   for (int row = kFirstRow; row < kLastRow; ++row) {
@@ -58,34 +54,7 @@ bool is_bare_file_name(std::string_view name) {
 }
 
 std::string pick_screen_row(std::int16_t& index, std::int16_t last) {
-  toggle_row_pointer(index);
-  for (;;) {
-    const std::string k = cnc::read_key();
-    if (k.empty()) continue;
-    switch (k[0]) {
-      case cnc::kEsc:
-        return k;
-      case cnc::kDown:
-        toggle_row_pointer(index);
-        index = static_cast<std::int16_t>(index >= last ? 0 : index + 1);
-        toggle_row_pointer(index);
-        break;
-      case cnc::kUp:
-        toggle_row_pointer(index);
-        index = static_cast<std::int16_t>(index <= 0 ? last : index - 1);
-        toggle_row_pointer(index);
-        break;
-      case cnc::kEnter: {
-        toggle_row_pointer(index);
-        std::string text;
-        for (int col = kFirstCol; col < kFirstCol + kWidth; ++col)
-          text.push_back(static_cast<char>(plat::screen_char(kFirstRow + index, col)));
-        return plat::rtrim(text);
-      }
-      default:
-        break;
-    }
-  }
+  return cnc::pick_screen_row(index, last, 1, ctl.arrow);
 }
 
 void choose_program_file(std::int16_t x, std::int16_t y, std::int16_t w,

@@ -28,6 +28,35 @@ std::string wait_read_key();
 
 // The maker's mark at the bottom right of the screen.
 void draw_maker_mark();
+// The same mark with its text starting at pixel (x, y) (the ring left of it).
+void draw_maker_mark_at(int x, int y);
+
+// One non-waiting pass of the soft-key bar on row 1: the eight captions at
+// columns 2, 12, ... 72 over eight raised buttons of 74 x 18 pixels at
+// x = 0, 80, ... 560, and `arrow` at pixel (80 x item + 10, 10) marking the
+// selection.  `state` 0 draws the bar, 1 raises the button pressed last;
+// F1-F8 select item 0-7, Tab the next one, Enter presses the selected
+// button (drawn sunken until the next pass).  `key` takes the key read
+// (" " for none); the selected item is returned.
+std::int16_t poll_softkeys(std::int16_t& state, std::int16_t& item,
+                           const std::string_view (&captions)[8],
+                           const plat::Image& arrow, std::string& key);
+
+// A message line from column 15 of `row` in `colour`: the text, then blanks
+// up to `width` columns (a longer text is printed whole); colour 15 after.
+void message_line(int row, int colour, std::size_t width, std::string_view text);
+
+// The number of a block word at cells[p]: a run of digits, then "." or ","
+// and the fraction, of which three decimals count and a fourth of 5 or more
+// rounds the third up; p is left behind it.  No digits give 0.
+float read_number(const char* cells, int size, std::int16_t& p);
+
+// Row picker of the right-hand window (text rows from 5, columns 67-78):
+// `arrow` at pixel (590, 70 + 16 x index); Down and Up move the index by
+// `step`, past `last` to 0 and below 0 to `last`.  Returns the row's text
+// (trailing blanks removed) on Enter or the Esc character.
+std::string pick_screen_row(std::int16_t& index, std::int16_t last,
+                            std::int16_t step, const plat::Image& arrow);
 
 // Exclusive-or put of a sprite.  A put that would reach outside the
 // viewport (a cursor dot at the edge of the plot) is skipped and the caller
