@@ -2,7 +2,9 @@
 // shows it in the program window and turns its words into the modal state,
 // targets, stacks, tables and immediate functions.  It moves nothing; the
 // run loop calls the motion routines with what it leaves.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "cad/base.h"
@@ -31,38 +33,53 @@ char cell(int p) {
 
 // ---------------------------------------------------------- the file -----
 
-// The next byte of the program file, or -1 at its end (or with no program
-// open).
-int next_byte() {
-  if (!ctl.flags.program_open) return -1;
-  const int b = plat::file_get_byte(kProgramFile, ctl.file_pos);
-  if (plat::file_eof(kProgramFile)) return -1;
-  if (ctl.file_pos < INT32_MAX) ++ctl.file_pos;
-  return b;
-}
-
 struct LineRead {
   std::string text;
   bool line_feed = false;  // ended by a line feed
   bool at_end = false;     // ended by the end of the file
 };
 
+// The line shown as the preview under the block, kept for the read that
+// takes it as the next block (or looks ahead to it).
+struct PreviewLine {
+  bool valid = false;
+  std::int32_t start = 0, end = 0;  // file positions before and after it
+  LineRead line;
+};
+PreviewLine g_preview;
+
 // One line at the file position: carriage returns skipped, a line feed ends
-// it, at most 62 characters taken.
+// it, at most 62 characters taken.  The file is read a block of bytes at a
+// time.
 LineRead read_line() {
+  if (g_preview.valid && ctl.flags.program_open && ctl.file_pos == g_preview.start) {
+    ctl.file_pos = g_preview.end;
+    return g_preview.line;
+  }
   LineRead r;
+  if (!ctl.flags.program_open) {
+    r.at_end = true;
+    return r;
+  }
   while (r.text.size() < std::size_t(kBlockChars)) {
-    const int b = next_byte();
-    if (b < 0) {
+    // At the last position the counter stops: that byte is read again.
+    const auto count =
+        std::int32_t(std::min<std::int64_t>(256, std::int64_t(INT32_MAX) - ctl.file_pos + 1));
+    const std::string_view bytes = plat::file_bytes_at(kProgramFile, ctl.file_pos, count);
+    if (bytes.empty()) {
       r.at_end = true;
       return r;
     }
-    if (b == '\r') continue;
-    if (b == '\n') {
-      r.line_feed = true;
-      return r;
+    for (const char b : bytes) {
+      if (r.text.size() >= std::size_t(kBlockChars)) return r;
+      if (ctl.file_pos < INT32_MAX) ++ctl.file_pos;
+      if (b == '\r') continue;
+      if (b == '\n') {
+        r.line_feed = true;
+        return r;
+      }
+      r.text.push_back(b);
     }
-    r.text.push_back(static_cast<char>(b));
   }
   return r;
 }
@@ -114,6 +131,7 @@ LineRead read_and_show_block() {
   const std::int32_t after = ctl.file_pos;
   const LineRead preview = read_line();
   window_text(29, 16, preview.text + std::string(63 - preview.text.size(), ' '), 15);
+  g_preview = {true, after, ctl.file_pos, preview};
   ctl.file_pos = after;
   return r;
 }
@@ -623,6 +641,7 @@ void rewind_program() { ctl.file_pos = 1; }
 
 bool open_program(std::string_view dos_path) {
   close_program();
+  g_preview.valid = false;
   ctl.repeats.top = 0;
   ctl.calls.top = 0;
   if (plat::file_open(dos_path, plat::OpenMode::Binary, kProgramFile) != 0) return false;
@@ -635,6 +654,7 @@ bool open_program(std::string_view dos_path) {
 void close_program() {
   if (plat::file_is_open(kProgramFile)) plat::file_close(kProgramFile);
   ctl.flags.program_open = 0;
+  g_preview.valid = false;
 }
 
 void execute_block(std::int16_t mode) {

@@ -345,6 +345,22 @@ TEST_F(Interpreter, SubprogramCallAndReturn) {
   EXPECT_EQ(ctl.file_pos, 1);
 }
 
+// A program larger than the file window: the repetition goes back across it
+// and the call searches forward and returns behind its line.
+TEST_F(Interpreter, RepetitionAndCallAcrossALargeProgram) {
+  std::string program = "G91\r\nH2\r\n";
+  for (int i = 0; i < 10000; ++i) program += "N" + std::to_string(10000 + i) + "X1\r\n";
+  program += "M20\r\nP7\r\nZ2\r\nM2\r\n%7Y5\r\nM29\r\n";
+  ASSERT_GT(program.size(), 100000u);
+  load(program);
+  run_to_end(30000);
+  EXPECT_EQ(ctl.flags.running, 0);
+  EXPECT_FLOAT_EQ(ctl.targets.x, 20000);
+  EXPECT_FLOAT_EQ(ctl.targets.y, 5);
+  EXPECT_FLOAT_EQ(ctl.targets.z, 2);
+  EXPECT_EQ(ctl.file_pos, 1);
+}
+
 TEST_F(Interpreter, SubprogramLabelOnTheLastLineWithoutLineFeed) {
   load("P3\r\nM2\r\n%3X4");
   execute_block(0);

@@ -1,6 +1,8 @@
 // DOS files: the C: drive mapped onto a host directory, file numbers 1..15
 // and the open modes of the programs (sequential input, output, append and
-// byte-addressed binary reading).
+// byte-addressed binary reading).  Files open for reading are read through
+// a window of 64 KiB filled by block reads, so that a program of any size
+// costs the same memory and a byte costs no host call.
 //
 // Mapping rules: "c:\a\b.txt", "C:/a/b.txt" and "a\b.txt" (relative to the
 // root) name the same file; every component must be a DOS 8.3 name of the
@@ -8,6 +10,7 @@
 // regard to ASCII case and is created lower-case when none exists.  "." and
 // ".." are refused, so no path can leave the root; a directory on the way
 // that is a symbolic link leading out of the root is refused too.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,12 +39,19 @@ constexpr int kErrBadFileName = 64;
 constexpr int kErrAccess = 75;
 constexpr int kErrPathNotFound = 76;
 
+constexpr std::size_t kWindow = 64 * 1024;
+
 struct OpenFile {
   bool open = false;
   OpenMode mode = OpenMode::Input;
   std::string host;
-  std::string data;        // Input, Binary: the whole file
-  std::size_t pos = 0;     // Input: next byte
+  // Input, Binary: the host file, its length when it was opened and the
+  // window of it read last (bytes [win_start, win_start + win.size())).
+  int fd = -1;
+  std::int64_t size = 0;
+  std::string win;
+  std::int64_t win_start = 0;
+  std::int64_t pos = 0;    // Input: next byte (0-based)
   bool past_end = false;   // Binary: the last read went past the end
   std::FILE* out = nullptr;  // Output, Append
 };
@@ -110,6 +120,45 @@ OpenFile* file(int fileno) {
   if (fileno < 1 || fileno > kMaxFiles) return nullptr;
   OpenFile& f = F().files[static_cast<std::size_t>(fileno)];
   return f.open ? &f : nullptr;
+}
+
+// Opens a host file for reading: 0, or an error number.
+int open_for_reading(const std::string& host, OpenFile& f) {
+  f.fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f.fd < 0) return kErrAccess;
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(f.fd);
+    f.fd = -1;
+    return kErrAccess;
+  }
+  f.size = st.st_size;
+  return 0;
+}
+
+// The bytes of the file from offset `at` on, at least `want` of them (fewer
+// only at the end), as a view into the window; the window is read anew
+// when it does not hold them.  A file found shorter than it was is taken
+// to end where the read ended.
+std::string_view bytes_at(OpenFile& f, std::int64_t at, std::size_t want) {
+  if (at < 0 || at >= f.size) return {};
+  want = std::min<std::size_t>({want, kWindow, static_cast<std::size_t>(f.size - at)});
+  const std::int64_t end = f.win_start + static_cast<std::int64_t>(f.win.size());
+  if (at < f.win_start || at + static_cast<std::int64_t>(want) > end) {
+    f.win.resize(std::min<std::size_t>(kWindow, static_cast<std::size_t>(f.size - at)));
+    std::size_t got = 0;
+    while (got < f.win.size()) {
+      const ssize_t n = ::pread(f.fd, f.win.data() + got, f.win.size() - got,
+                                static_cast<off_t>(at) + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    f.win.resize(got);
+    f.win_start = at;
+    if (got < want) f.size = at + static_cast<std::int64_t>(got);
+  }
+  return std::string_view(f.win).substr(static_cast<std::size_t>(at - f.win_start));
 }
 
 }  // namespace
@@ -237,7 +286,7 @@ int file_open(std::string_view dos_path, OpenMode mode, int fileno) {
       if (!host_is_dir(parent_of(host))) return kErrPathNotFound;
       if (!host_exists(host)) return kErrNotFound;
       if (!is_regular(host)) return kErrAccess;
-      if (!read_host_file(host, nf.data)) return kErrAccess;
+      if (const int e = open_for_reading(host, nf)) return e;
       break;
     case OpenMode::Binary:
       if (const int e = check_writable(host)) return e;
@@ -246,7 +295,8 @@ int file_open(std::string_view dos_path, OpenMode mode, int fileno) {
         if (!c) return kErrAccess;
         std::fclose(c);
       }
-      if (!is_regular(host) || !read_host_file(host, nf.data)) return kErrAccess;
+      if (!is_regular(host)) return kErrAccess;
+      if (const int e = open_for_reading(host, nf)) return e;
       break;
     case OpenMode::Output:
     case OpenMode::Append:
@@ -264,6 +314,7 @@ void file_close(int fileno) {
   OpenFile* f = file(fileno);
   if (!f) return;
   if (f->out) std::fclose(f->out);
+  if (f->fd >= 0) ::close(f->fd);
   *f = OpenFile{};
 }
 
@@ -286,49 +337,70 @@ void file_write(int fileno, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), f->out);
 }
 
-int file_get_char(int fileno) {
+namespace {
+OpenFile* input_file(int fileno) {
   OpenFile* f = file(fileno);
-  if (!f || f->mode != OpenMode::Input || f->pos >= f->data.size()) return -1;
-  return static_cast<unsigned char>(f->data[f->pos++]);
+  return f && f->mode == OpenMode::Input ? f : nullptr;
+}
+}  // namespace
+
+int file_get_char(int fileno) {
+  const int c = file_peek_char(fileno);
+  if (c >= 0) ++file(fileno)->pos;
+  return c;
 }
 
 int file_peek_char(int fileno) {
-  OpenFile* f = file(fileno);
-  if (!f || f->mode != OpenMode::Input || f->pos >= f->data.size()) return -1;
-  return static_cast<unsigned char>(f->data[f->pos]);
+  OpenFile* f = input_file(fileno);
+  if (!f) return -1;
+  const std::string_view b = bytes_at(*f, f->pos, 1);
+  return b.empty() ? -1 : static_cast<unsigned char>(b[0]);
 }
 
 bool file_read_line(int fileno, std::string& line) {
   line.clear();
-  OpenFile* f = file(fileno);
-  if (!f || f->mode != OpenMode::Input || f->pos >= f->data.size()) return false;
-  const std::size_t lf = f->data.find('\n', f->pos);
-  const std::size_t end = lf == std::string::npos ? f->data.size() : lf;
-  line.assign(f->data, f->pos, end - f->pos);
-  f->pos = lf == std::string::npos ? f->data.size() : lf + 1;
+  OpenFile* f = input_file(fileno);
+  if (!f || f->pos >= f->size) return false;
+  bool any = false;
+  for (;;) {
+    const std::string_view b = bytes_at(*f, f->pos, kWindow);
+    if (b.empty()) break;
+    any = true;
+    const std::size_t lf = b.find('\n');
+    line.append(b.substr(0, lf));
+    if (lf != std::string_view::npos) {
+      f->pos += static_cast<std::int64_t>(lf) + 1;
+      break;
+    }
+    f->pos += static_cast<std::int64_t>(b.size());
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  return any;
 }
 
 bool file_eof(int fileno) {
   OpenFile* f = file(fileno);
   if (!f) return true;
   switch (f->mode) {
-    case OpenMode::Input: return f->pos >= f->data.size();
+    case OpenMode::Input: return bytes_at(*f, f->pos, 1).empty();
     case OpenMode::Binary: return f->past_end;
     default: return false;
   }
 }
 
 int file_get_byte(int fileno, std::int32_t pos) {
+  const std::string_view b = file_bytes_at(fileno, pos, 1);
+  return b.empty() ? 0 : static_cast<unsigned char>(b[0]);
+}
+
+std::string_view file_bytes_at(int fileno, std::int32_t pos, std::int32_t count) {
   OpenFile* f = file(fileno);
-  if (!f || f->mode != OpenMode::Binary) return 0;
-  if (pos < 1 || static_cast<std::size_t>(pos) > f->data.size()) {
-    f->past_end = true;
-    return 0;
-  }
-  f->past_end = false;
-  return static_cast<unsigned char>(f->data[static_cast<std::size_t>(pos) - 1]);
+  if (!f || f->mode != OpenMode::Binary) return {};
+  const std::string_view b =
+      pos < 1 || count < 1 ? std::string_view{}
+                           : bytes_at(*f, pos - 1, static_cast<std::size_t>(count));
+  f->past_end = b.empty();
+  return b.substr(0, static_cast<std::size_t>(std::max(count, 0)));
 }
 
 std::int32_t file_length(int fileno) {
@@ -340,7 +412,7 @@ std::int32_t file_length(int fileno) {
     if (::stat(f->host.c_str(), &st) != 0) return 0;
     return static_cast<std::int32_t>(std::min<long long>(st.st_size, INT32_MAX));
   }
-  return static_cast<std::int32_t>(std::min<std::size_t>(f->data.size(), INT32_MAX));
+  return static_cast<std::int32_t>(std::min<std::int64_t>(f->size, INT32_MAX));
 }
 
 bool file_exists(std::string_view dos_path) {

@@ -188,6 +188,55 @@ TEST_F(DosFs, BinaryReadsByPosition) {
   }
 }
 
+// Files open for reading are read through a window; lines, bytes and
+// positions read the same across its edges, after a rewind and past the end.
+TEST_F(DosFs, LargeFilesReadTheSameAcrossTheWindow) {
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i)
+    text += "N" + std::to_string(i) + std::string(std::size_t(i % 97), 'x') +
+            (i % 5 ? "\r\n" : "\n");
+  text += "last";
+  spit(root + "/sklad/big.txt", text);
+
+  ASSERT_EQ(plat::file_open("c:\\sklad\\big.txt", plat::OpenMode::Input, 1), 0);
+  EXPECT_EQ(plat::file_length(1), std::int32_t(text.size()));
+  std::string joined, line;
+  while (plat::file_read_line(1, line)) joined += line + "\n";
+  std::string expected;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t lf = text.find('\n', at);
+    if (lf == std::string::npos) lf = text.size();
+    std::string l = text.substr(at, lf - at);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    expected += l + "\n";
+    at = lf + 1;
+  }
+  EXPECT_EQ(joined, expected);
+  EXPECT_TRUE(plat::file_eof(1));
+  plat::file_close(1);
+
+  ASSERT_EQ(plat::file_open("c:\\sklad\\big.txt", plat::OpenMode::Input, 1), 0);
+  std::string by_char;
+  for (int c; (c = plat::file_get_char(1)) >= 0;) by_char.push_back(char(c));
+  EXPECT_EQ(by_char, text);
+  plat::file_close(1);
+
+  ASSERT_EQ(plat::file_open("c:\\sklad\\big.txt", plat::OpenMode::Binary, 2), 0);
+  const std::int32_t n = std::int32_t(text.size());
+  for (const std::int32_t pos : {1, 65536, 65537, 131000, n - 3, 2, n, 70000, 1}) {
+    const std::string_view v = plat::file_bytes_at(2, pos, 300);
+    EXPECT_EQ(v, std::string_view(text).substr(std::size_t(pos - 1), 300)) << pos;
+    EXPECT_FALSE(plat::file_eof(2)) << pos;
+    EXPECT_EQ(plat::file_get_byte(2, pos), (unsigned char)text[std::size_t(pos - 1)]) << pos;
+  }
+  EXPECT_TRUE(plat::file_bytes_at(2, n + 1, 10).empty());
+  EXPECT_TRUE(plat::file_eof(2));
+  EXPECT_TRUE(plat::file_bytes_at(2, 0, 10).empty());
+  EXPECT_TRUE(plat::file_bytes_at(2, 5, 0).empty());
+  EXPECT_EQ(plat::file_bytes_at(2, 1, 100000).size(), 65536u);  // a window at most
+  plat::file_close(2);
+}
+
 TEST_F(DosFs, WholeFileHelpers) {
   EXPECT_FALSE(plat::file_exists("c:\\sklad\\w.txt"));
   std::string got = "stale";

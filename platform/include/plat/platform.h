@@ -196,6 +196,11 @@ bool file_read_line(int fileno, std::string& line);
 bool file_eof(int fileno);
 // Binary: byte at 1-based position `pos`; past the end gives 0 and sets eof.
 int file_get_byte(int fileno, std::int32_t pos);
+// Binary: up to `count` bytes from 1-based position `pos` on, fewer only at
+// the end of the file (none past it, which sets eof as file_get_byte does).
+// The view stays valid until the next call on this file.  Files open for
+// reading are read through a window of the file, not held whole.
+std::string_view file_bytes_at(int fileno, std::int32_t pos, std::int32_t count);
 std::int32_t file_length(int fileno);
 bool file_exists(std::string_view dos_path);
 bool file_delete(std::string_view dos_path);
