@@ -1,7 +1,8 @@
 // The editor screen's pull-down menu box, the status row and the click
-// wait, shared by the three editors.  The frame itself, the prompt row and
-// the coordinate read-out are hook members (each editor may draw its own),
-// see millcad/hooks/.
+// wait, shared by the three editors, and the screen frame that the milling
+// and the cutting editor's draw_main_frame members draw.  The prompt row
+// and the coordinate read-out are hook members (each editor may draw its
+// own), see millcad/hooks/.
 #include <string>
 #include <string_view>
 
@@ -123,6 +124,25 @@ void popup_menu(std::int16_t& x, std::int16_t& y, std::int16_t& w,
 
   close_framed_box(x, y, x2, y2, saved);
   count = result;
+}
+
+void draw_editor_frame(std::string_view sixth) {
+  mouse_call(2);
+  plat::fill_box(0, 446, 639, 480, ed.colors.background);
+  plat::fill_box(0, 0, 639, 20, ed.colors.background);
+  draw_area_frame();
+
+  // The title columns match the x ranges the main loop opens the menus by.
+  plat::set_color(ed.colors.text);
+  plat::print_at(1, 2, "файл"_cp);
+  plat::print_at(1, 10, "точка"_cp);
+  plat::print_at(1, 18, "линия"_cp);
+  plat::print_at(1, 26, "круг"_cp);
+  plat::print_at(1, 34, "контур"_cp);
+  plat::print_at(1, 43, sixth);
+  plat::print_at(1, 52, "обработка"_cp);
+  plat::print_at(1, 64, "редактор"_cp);
+  mouse_call(1);
 }
 
 void show_status(std::string_view text) {

@@ -12,8 +12,8 @@
 namespace cad {
 namespace {
 
-// Hints of the panel rows 3..27 (P1..P25).
-constexpr std::array<std::string_view, 25> kRowHints = {
+// millcad's hints of the panel rows 3..27 (P1..P25).
+constexpr std::array<std::string_view, 25> kMillingHints = {
     "1.Относительно\\абсолютное задание"_cp,
     "2.Выбор плоскости G17-G19"_cp,
     "3.Плавающие нули G53-G59"_cp,
@@ -40,6 +40,8 @@ constexpr std::array<std::string_view, 25> kRowHints = {
     "24.Резерв  "_cp,
     "25.% Обозначение и номер программы"_cp,
 };
+std::span<const std::string_view, 25> row_hints = kMillingHints;
+
 // Hint of row 28, the motion label.
 constexpr std::string_view kMotionHint =
     "G00,01,02,03.Задается клавишами 0,1,2,3 при рисовании контура "_cp;
@@ -71,7 +73,7 @@ void show_hint(i16 row) {
   remove_hint();
   std::string_view text;
   if (row >= 3 && row <= 27)
-    text = kRowHints[static_cast<std::size_t>(row - 3)];
+    text = row_hints[static_cast<std::size_t>(row - 3)];
   else if (row == 28)
     text = kMotionHint;
   if (text.empty()) return;
@@ -100,16 +102,7 @@ void save_and_reload() {
   parameter_table(0);
 }
 
-// What follows a stored letter-key edit.
-enum class FollowUp { Marker, SaveOnly, Redraw };
-
-struct LetterKey {
-  char key;
-  int parameter;
-  FollowUp then;
-};
-
-constexpr LetterKey kLetterKeys[] = {
+constexpr LetterKey kMillingKeys[] = {
     {'g', 1, FollowUp::Marker},   {'s', 5, FollowUp::Marker},
     {'f', 6, FollowUp::Marker},   {'t', 7, FollowUp::SaveOnly},
     {'T', 7, FollowUp::SaveOnly}, {'D', 8, FollowUp::Marker},
@@ -185,9 +178,19 @@ void parameter_panel_mouse(std::int16_t x, std::int16_t y,
   if (row == 4) reset_program_and_redraw(3);
 }
 
+std::span<const LetterKey> milling_letter_keys() { return kMillingKeys; }
+
+void use_parameter_hints(std::span<const std::string_view, 25> hints) {
+  row_hints = hints;
+}
+
 bool parameter_letter_key(std::string_view key) {
+  return parameter_letter_key(key, kMillingKeys);
+}
+
+bool parameter_letter_key(std::string_view key, std::span<const LetterKey> keys) {
   if (key.size() != 1) return false;
-  for (const LetterKey& k : kLetterKeys) {
+  for (const LetterKey& k : keys) {
     if (k.key != key[0]) continue;
     std::string text = ed.params.p[static_cast<std::size_t>(k.parameter)];
     edit_box(text);

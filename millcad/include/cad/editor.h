@@ -2,6 +2,7 @@
 // by millcad, cutcad and lathecad.  The hook members are in cad/hooks.h.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,14 @@ inline const std::string kEscText(1, '\x1b');
 void draw_parameter_panel();
 // Mode 1 shows the hint of a panel row (3..28), any other mode removes it.
 void show_parameter_hint(std::int16_t mode, std::int16_t row);
+// The parameter file behind every editor's parameter_table member: modes 0
+// (load, then the common numbers and `derive`'s own), 1 (save 30 lines), 2
+// (the panel read back from the screen, 25 lines saved), 3 (panel redrawn)
+// and 4 (redrawn, 25 lines saved).
+void run_parameter_table(std::int16_t mode, void (*derive)());
+// The numbers every editor takes from the table: P1, P11 (also the offset
+// width), P12..P15, P18 and P23, the axis letters from P2 and the view size.
+void derive_common_numbers();
 // Takes a drilling-cycle text apart into P12..P16 (start flag 0: the text
 // begins with its "G" word somewhere after a lead).
 void parse_cycle_text(std::string text, std::int16_t start_flag);
@@ -58,9 +67,27 @@ void parse_cycle_text(std::string text, std::int16_t start_flag);
 // edits the row in place.  `hint_flag` is the main loop's hint flag.
 void parameter_panel_mouse(std::int16_t x, std::int16_t y,
                            std::int16_t& hint_flag);
-// A parameter letter key of the main loop ("g", "s", "f", "t", "T", "D",
-// "w", "l", "d", "r", "z", "v", "q", "p"); false when `key` is none of them.
+// A parameter letter key of the main loop: the parameter shown in the edit
+// box and, unless cancelled, stored and followed up; the panel redrawn.
+enum class FollowUp {
+  Marker,    // save, reload, rebuild the tool marker
+  SaveOnly,  // save only
+  Redraw,    // save, reload, redraw the screen keeping the view
+};
+struct LetterKey {
+  char key;
+  int parameter;  // 1..30
+  FollowUp then;
+};
+// millcad's keys ("g", "s", "f", "t", "T", "D", "w", "l", "d", "r", "z",
+// "v", "q", "p").
+std::span<const LetterKey> milling_letter_keys();
+// False when `key` is none of `keys` (by default millcad's).
+bool parameter_letter_key(std::string_view key, std::span<const LetterKey> keys);
 bool parameter_letter_key(std::string_view key);
+// The hint texts of the panel rows 3..27 (P1..P25) that the panel shows from
+// now on; millcad's until an editor sets its own.
+void use_parameter_hints(std::span<const std::string_view, 25> hints);
 // The number a parameter text holds from its second character on (the
 // address letter skipped); 0 when there is none.
 float parameter_number(std::string_view text);
@@ -191,8 +218,32 @@ void generate_toolpath(std::int16_t kind, std::int16_t pattern);
 // Start-up and main loop.
 void init_editor();
 [[noreturn]] void run_editor();
-// millcad's work-file names (WorkFileNames), as run_editor sets them before
-// init_editor.
+// The work-file names (WorkFileNames) of the milling editor, as run_editor
+// sets them before init_editor; the cutting editor changes the store
+// extension only.
 void set_work_file_names();
+
+// A title of the menu bar: moving the pointer onto x_first..x_last
+// (inclusive) inside the bar opens `open` (nothing when it is null).
+struct MenuTitle {
+  i16 x_first, x_last;
+  void (*open)();
+};
+// What makes one editor's main loop its own.
+struct MainLoop {
+  std::span<const MenuTitle> menu_bar;
+  // The contour operation (OperationMode) is set to 0 before a menu opens.
+  bool reset_operation_before_menu = true;
+  // The right button in the drawing area (null: nothing).
+  void (*right_button)() = nullptr;
+  std::span<const LetterKey> letter_keys;
+};
+// One pass of the main loop; run_main_loop repeats it for ever.
+void main_loop_pass(const MainLoop& editor);
+[[noreturn]] void run_main_loop(const MainLoop& editor);
+// The screen frame of an editor: message rows and menu bar cleared, the
+// drawing area's frame, the eight menu titles with `sixth` at row 1,
+// column 43.
+void draw_editor_frame(std::string_view sixth);
 
 }  // namespace cad

@@ -90,8 +90,12 @@ struct ParameterNumbers {
   float end_z = 0;            // P13 (Z)
   float z_step = 0;           // P14 (V)
   float safe_z = 0;           // P15 (Q)
+  float pause = 0;            // P16 (cutting editor)
   float blank_length = 0;     // P18 (view width)
+  float cycle_code = 0;       // P21 canned cycle, 81..89 (cutting editor)
+  float process_kind = 0;     // P22 ProcessKind (cutting editor)
   float safe_distance = 0;    // P23
+  float lowering_code = 0;    // P24 (cutting editor; nothing reads it)
 };
 
 // The block writer's memory: the unrounded point of the last coordinate
