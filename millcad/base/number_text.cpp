@@ -117,4 +117,20 @@ float round_to_thousandth(float value) {
   return static_cast<float>(r);
 }
 
+float floor_to_thousandth(float value) {
+  if (!std::isfinite(value)) return value;
+  // The fraction's thousandths in single precision on purpose: the product
+  // is rounded to a single before its floor is taken, which keeps 0.35 at
+  // .35 (in double it would become .349).  The whole part and the
+  // thousandths are then joined without a second rounding, so the result
+  // is the single nearest to the cut decimal: joined in single precision,
+  // -9.447 would be written -9.447001 and -0.001 as -9.999871E-04.
+  const float whole = std::floor(value);
+  const float fraction = value - whole;
+  const float thousandths = std::floor(fraction * 1000.0f);
+  const float cut = static_cast<float>(static_cast<double>(whole) +
+                                       static_cast<double>(thousandths) / 1000.0);
+  return cut == 0.0f ? 0.0f : cut;
+}
+
 }  // namespace cad

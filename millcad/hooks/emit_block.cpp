@@ -21,23 +21,6 @@ std::string word(const std::string& letter, float value) {
   return letter + short_text(round_to_thousandth(value));
 }
 
-void step_mode() {
-  BlockWriterState& w = ed.writer;
-  if (w.step_flag == 1) {
-    for (;;) {
-      const std::string k = plat::wait_key();
-      if (k == "\r" || k == "\x1b") break;
-      if (k == " ") {
-        w.step_flag = 0;
-        break;
-      }
-    }
-    return;
-  }
-  if (plat::inkey() == "\r") w.step_flag = 1;
-  busy_delay(ed.sprite.animation_delay_ms);
-}
-
 }  // namespace
 
 void emit_block(std::string& data, std::string& kind) {
@@ -65,19 +48,8 @@ void emit_block(std::string& data, std::string& kind) {
     w.last_z = el.z;
   }
 
-  const std::string body = data + words;
-  if (body.empty()) {
-    plat::print_at(30, 1, std::string(50, ' '));
-  } else {
-    const std::string block = "N" + short_text(ed.block.n) + body;
-    std::string echo = "  " + block;
-    if (echo.size() < 52) echo.resize(52, ' ');
-    plat::print_at(30, 1, echo);
-    plat::file_write(2, block + "\r\n");
-    advance_block_number();
-    show_coordinates(1);
-  }
-  step_mode();
+  write_numbered_block(data + words);
+  block_step_pause(true);
 }
 
 }  // namespace cad

@@ -14,11 +14,6 @@
 namespace cad {
 namespace {
 
-std::string header_words() {
-  const auto& p = ed.params.p;
-  return p[1] + p[2] + p[3] + p[4] + p[5] + p[6];
-}
-
 void new_program() {
   ed.block.n = ed.block.step;
   const std::string text = ed.params.p[25] + "\r\n" + "N" +
@@ -30,25 +25,12 @@ void new_program() {
   advance_block_number();
 }
 
-void append_header_block() {
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
-    prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
-    return;
-  }
-  std::string words = header_words(), kind;
-  emit_block(words, kind);
-  plat::file_close(2);
-}
-
 }  // namespace
 
 void reset_program_and_redraw(std::int16_t mode) {
   if (mode == 1) new_program();
   if (mode == 3) append_header_block();
-  if (mode == 2) {
-    ed.drawing.v[5] = ed.view.origin_x;
-    ed.drawing.v[10] = ed.view.origin_y;
-  }
+  if (mode == 2) keep_origin_in_drawing();
 
   mouse_call(2);
   draw_main_frame();

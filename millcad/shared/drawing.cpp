@@ -80,6 +80,11 @@ void load_drawing() {
   if (b.used < 5 * kAxisRecords) start_new_drawing();
 }
 
+void keep_origin_in_drawing() {
+  ed.drawing.v[5] = ed.view.origin_x;
+  ed.drawing.v[10] = ed.view.origin_y;
+}
+
 bool drawing_has_room(int values) {
   const DrawingBuffer& b = ed.drawing;
   if (b.partial != 0) {

@@ -79,10 +79,11 @@ CircleText split_circle_text(const std::string& text) {
 
 // ------------------------------------------------------------ manual path -
 
-// The motion label of the manual path on row 28: "G00" rapid, "G01" feed.
-void motion_label(i16 state) {
+// The motion label of the manual path on row 28: "G00" rapid, "G01" feed
+// (the form's words).
+void motion_label(const ManualPathForm& form, i16 state) {
   plat::set_color(4);
-  plat::print_at(28, 2, state == 0 ? "G00" : "G01");
+  plat::print_at(28, 2, state == 0 ? form.rapid : form.feed);
   plat::set_color(ed.colors.text);
 }
 
@@ -110,30 +111,32 @@ bool picked_point() {
 }
 
 // Left button: the coordinates typed in the field, proposed from the
-// pointer's world position.  False when the field is cancelled.
-bool typed_point(int px, int py) {
+// pointer's world position.  False (and `cancelled`) when the field is
+// cancelled.
+bool typed_point(int px, int py, bool& cancelled) {
   ring(px, py, ed.colors.drawing);
   show_prompt("Уточните координаты точки!"_cp);
   const auto& a = ed.axes.letter;
   std::string text = a[0] + number_text(mouse.world_x) + "   " + a[1] + number_text(mouse.world_y);
   enter_point(text);
   ring(px, py, ed.colors.background);
-  if (text == kEscText) return false;
+  cancelled = text == kEscText;
+  if (cancelled) return false;
   ed.el.kind = 0;
   return true;
 }
 
 // The block of an accepted point and the tool marker's move there.
-void write_point(i16 mode, i16 state) {
+void write_point(const ManualPathForm& form, i16 mode, i16 state) {
   if (mode == 1) {
     write_block("", "xy");
-    move_marker(16);
-    move_marker(25);
+    move_marker(form.hole_marker);
+    if (form.hole_drilling != 0) move_marker(form.hole_drilling);
   } else if (state == 0) {
-    write_block("G00", "xy");
-    move_marker(16);
+    write_block(std::string(form.rapid), "xy");
+    move_marker(form.rapid_marker);
   } else {
-    write_block("G01", "xy");
+    write_block(std::string(form.feed), "xy");
     move_marker(2);
   }
 }
@@ -241,9 +244,11 @@ void drill_on_circle() {
   mouse_call(1);
 }
 
-void manual_path(std::int16_t mode) {
+void manual_path(std::int16_t mode) { manual_path(mode, ManualPathForm{}); }
+
+void manual_path(std::int16_t mode, const ManualPathForm& form) {
   i16 state = 1;
-  motion_label(state);
+  motion_label(form, state);
   if (!open_program()) return;
   for (;;) {
     show_prompt("Выбирите следующую точку перемещения!"_cp);
@@ -254,7 +259,7 @@ void manual_path(std::int16_t mode) {
       const std::string key = plat::inkey();
       if (key == "0" || key == "1") {
         state = key == "0" ? 0 : 1;
-        motion_label(state);
+        motion_label(form, state);
       } else if (key == "\x1b") {
         plat::file_close(2);
         return;
@@ -268,8 +273,13 @@ void manual_path(std::int16_t mode) {
       plat::file_close(2);
       return;
     }
-    const bool accepted = buttons == 1 ? typed_point(px, py) : picked_point();
-    if (accepted) write_point(mode, state);
+    bool cancelled = false;
+    const bool accepted = buttons == 1 ? typed_point(px, py, cancelled) : picked_point();
+    if (cancelled && form.esc_in_field_ends) {
+      plat::file_close(2);
+      return;
+    }
+    if (accepted) write_point(form, mode, state);
   }
 }
 

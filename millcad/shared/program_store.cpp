@@ -78,8 +78,54 @@ void advance_block_number() {
     ed.block.n += step;
 }
 
-bool store_name_ok(std::string_view name) {
-  if (name.size() < 2 || name.size() > 7) return false;
+void write_numbered_block(const std::string& body) {
+  if (body.empty()) {
+    plat::print_at(30, 1, std::string(50, ' '));
+    return;
+  }
+  const std::string block = "N" + short_text(ed.block.n) + body;
+  std::string echo = "  " + block;
+  if (echo.size() < 52) echo.resize(52, ' ');
+  plat::print_at(30, 1, echo);
+  plat::file_write(2, block + "\r\n");
+  advance_block_number();
+  show_coordinates(1);
+}
+
+void block_step_pause(bool esc_releases) {
+  BlockWriterState& w = ed.writer;
+  if (w.step_flag == 1) {
+    for (;;) {
+      const std::string k = plat::wait_key();
+      if (k == "\r" || (esc_releases && k == "\x1b")) break;
+      if (k == " ") {
+        w.step_flag = 0;
+        break;
+      }
+    }
+    return;
+  }
+  if (plat::inkey() == "\r") w.step_flag = 1;
+  busy_delay(ed.sprite.animation_delay_ms);
+}
+
+std::string header_words() {
+  const auto& p = ed.params.p;
+  return p[1] + p[2] + p[3] + p[4] + p[5] + p[6];
+}
+
+void append_header_block() {
+  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+    prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
+    return;
+  }
+  std::string words = header_words(), kind;
+  emit_block(words, kind);
+  plat::file_close(2);
+}
+
+bool store_name_ok(std::string_view name, std::size_t longest) {
+  if (name.size() < 2 || name.size() > longest) return false;
   for (char c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u >= 128 || !(std::isalnum(u) || c == '_' || c == '-')) return false;
@@ -96,10 +142,12 @@ bool copy_program_file(std::string_view from, std::string_view to) {
   return plat::file_write_all(to, out);
 }
 
-void save_program_as() {
+void save_program_as() { save_program_as(StoreForm{}); }
+
+void save_program_as(const StoreForm& form) {
   mouse_call(2);
   const bool saved = open_framed_box(96, 128, 276, 188);
-  plat::print_at(11, 14, "  Введите имя файла"_cp);
+  plat::print_at(11, form.column, "  Введите имя файла"_cp);
   plat::box(98, 142, 176, 160, ed.colors.text);
   plat::line(98, 160, 176, 160, 7);
   plat::line(176, 142, 176, 160, 7);
@@ -107,7 +155,7 @@ void save_program_as() {
   mouse_call(1);
 
   std::string name;
-  i16 col = 14, row = 10, width = 7;
+  i16 col = form.column, row = 10, width = form.longest_name;
   edit_field(col, row, width, name);
 
   close_framed_box(96, 128, 276, 188, saved);
@@ -116,9 +164,9 @@ void save_program_as() {
   if (name == kEscText || name.size() < 2) return;
   // The name becomes part of a path: only a bare name of the store is
   // taken, never one that could lead out of it.
-  if (!store_name_ok(name)) {
-    prompt_until_key(
-        "Имя файла: от 2 до 7 букв, цифр, _ или -! Нажмите клавишу"_cp);
+  if (!store_name_ok(name, static_cast<std::size_t>(form.longest_name))) {
+    prompt_until_key(std::string("Имя файла: от 2 до "_cp) + std::to_string(form.longest_name) +
+                     std::string(" букв, цифр, _ или -! Нажмите клавишу"_cp));
     return;
   }
 
@@ -126,7 +174,7 @@ void save_program_as() {
     prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return;
   }
-  plat::file_write(2, "N" + short_text(ed.block.n) + "M05M02\r\n");
+  plat::file_write(2, "N" + short_text(ed.block.n) + std::string(form.end_words) + "\r\n");
   plat::file_close(2);
   advance_block_number();
 

@@ -62,6 +62,11 @@ std::string short_text(std::int32_t value);
 // show it: CLNG(value * 1000) / 1000 worked in double, halves to even
 // (12.0625 -> 12.062), a zero result is +0 (-0.0004 -> 0, never "-0").
 float round_to_thousandth(float value);
+// The value cut down to thousandths as the turning dialect writes it:
+// floor(v) + floor((v - floor(v)) * 1000) / 1000, the fraction's product
+// taken in single precision (2.675 -> 2.674, -12.3456 -> -12.346, 0.35 ->
+// .35), the sum the single nearest to the cut decimal (-9.447 -> -9.447).
+float floor_to_thousandth(float value);
 
 // A line being written in the print-to-file form: numbers are followed by one
 // blank, texts are written as they are, a comma separator pads to the next

@@ -23,6 +23,19 @@ void drill_on_circle();
 // mode 0 G00/G01 blocks (keys 0 and 1 switch), mode 1 hole positions of an
 // active canned cycle (X and Y words only).
 void manual_path(std::int16_t mode);
+// How an editor's manual path writes and draws its points (the defaults
+// are the milling editor's).
+struct ManualPathForm {
+  std::string_view rapid = "G00", feed = "G01";  // motion words and labels
+  std::int16_t rapid_marker = 16;  // draw_element mode of a rapid point
+  // Mode 1 (hole positions): the marker mode, then the mode that shows the
+  // drilling (0: none).
+  std::int16_t hole_marker = 16, hole_drilling = 25;
+  // Esc in the typed-coordinates field ends the whole path (otherwise it
+  // drops only that point).
+  bool esc_in_field_ends = false;
+};
+void manual_path(std::int16_t mode, const ManualPathForm& form);
 // The cycle text that the drilling dialogs offer, made of P13, P14, P12,
 // P15, P16, P8 and P7: " G83 Z-10 V2 R1 Q3 P0.5 G43 D1 T1".
 std::string cycle_text();

@@ -99,14 +99,38 @@ bool parameter_text_ok(std::string_view text);
 // Shows the program work file in a scrolling window.
 void view_program(std::int16_t x, std::int16_t y, std::int16_t w,
                   std::int16_t h, std::int16_t unused = 0);
+// What the name box and the end block of save_program_as look like in an
+// editor's dialect (the defaults are the milling and the cutting editor's).
+struct StoreForm {
+  i16 column = 14;        // text column of the title and the name field
+  i16 longest_name = 7;   // the field's width and the longest name taken
+  std::string_view end_words = "M05M02";  // the end block after "N<n>"
+};
 // Asks for a store name, appends the end block and copies the work file
 // into the program store.
 void save_program_as();
+void save_program_as(const StoreForm& form);
 // The block number moves on by the step (32 bits; at the top of the range
 // it stays there rather than wrap).
 void advance_block_number();
-// True for a store name of 2 to 7 letters, digits, "_" or "-".
-bool store_name_ok(std::string_view name);
+// True for a store name of 2 to `longest` letters, digits, "_" or "-".
+bool store_name_ok(std::string_view name, std::size_t longest = 7);
+// The block writers' common end: "N<n>" + body written through channel 2 as
+// one line, echoed on row 30 ("  " + block, padded to 52 columns), the
+// number advanced and the current point shown; an empty body only clears
+// the echo row.
+void write_numbered_block(const std::string& body);
+// The pause after every block: in step mode a wait for Enter (or Esc when
+// `esc_releases`; Space also leaves step mode, other keys are ignored);
+// otherwise one look at the keyboard (Enter enters step mode) and the
+// animation delay.
+void block_step_pause(bool esc_releases);
+// P1 + P2 + ... + P6: the words of a header block.
+std::string header_words();
+// A header block appended to the program work file through emit_block
+// (numbered, echoed and paused like any block); a file that cannot be
+// opened is reported on row 29.
+void append_header_block();
 // Copies a DOS text file line by line (CR LF kept); false on failure.
 bool copy_program_file(std::string_view from, std::string_view to);
 
@@ -168,6 +192,9 @@ void load_drawing();
 // holds the whole drawing file; otherwise the refusal is shown on row 29
 // (after a key press) and false is returned.
 bool drawing_has_room(int values);
+// The origin pixel into the axis records of the drawing buffer (values 5 and
+// 10), where the redraw takes it from.
+void keep_origin_in_drawing();
 // Appends `count` values (whole records of five) to the drawing file, one
 // record per line, and to the buffer; false (nothing written) when
 // drawing_has_room refuses or the file cannot be written.
