@@ -225,7 +225,9 @@ TEST(MenusSession, EachEditorItemOpensItsFileAndTheScreenIsRedrawnAfterwards) {
   ASSERT_EQ(edited.size(), 7u) << ps::read_file(log);
   const std::string commands = ps::read_log(r.dir, "commands.log");
   for (int k = 0; k < 7; ++k) {
-    const std::string tail = std::string("/kalniro/") + files[k];
+    // The editor gets a copy of the file under the file's own name.
+    const std::string name = files[k];
+    const std::string tail = name.substr(name.find('/'));
     EXPECT_EQ(edited[static_cast<std::size_t>(k)].size() >= tail.size() &&
                   edited[static_cast<std::size_t>(k)].compare(
                       edited[static_cast<std::size_t>(k)].size() - tail.size(), tail.size(),

@@ -35,4 +35,21 @@ std::string from_utf8(std::string_view utf8) {
   return out;
 }
 
+bool from_utf8_exact(std::string_view utf8, std::string& out) {
+  out.clear();
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t at = i;
+    const char32_t cp = utf8_next(utf8, i);
+    // A bad sequence decodes as U+FFFD, which has no byte; an overlong one
+    // is longer than its code point needs.
+    const std::size_t shortest = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    const int b = cp866_from_unicode(cp);
+    if (b < 0 || i - at != shortest) return false;
+    out += static_cast<char>(b);
+  }
+  return true;
+}
+
 }  // namespace plat

@@ -37,6 +37,9 @@ void poll(bool waiting);
 void before_exec(std::string_view dos_path);
 // Directory of the running executable.
 const std::string& exe_dir();
+// The per-user runtime directory: XDG_RUNTIME_DIR when it is one, else the
+// temporary directory.
+std::string runtime_dir();
 
 // ---- dosfs.cpp, tree.cpp
 // Chooses the DOS root (CNC_DOS_ROOT, else a per-user default) and lays out

@@ -201,5 +201,13 @@ const std::string& exe_dir() {
   return dir;
 }
 
+std::string runtime_dir() {
+  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* dir = std::getenv(name);
+    if (dir && dir[0] == '/' && host_is_dir(dir)) return dir;
+  }
+  return "/tmp";
+}
+
 }  // namespace detail
 }  // namespace plat

@@ -33,6 +33,11 @@ struct WindowBackend {
   // `idle` (the program is polling with nothing new).
   void (*pump)(bool idle);
   void (*present_now)();
+  // While another program has the screen (the outside editor): waits up to
+  // `ms` for the window's events, repaints it from the framebuffer when it
+  // was exposed or resized and drops its input.  True when a close was
+  // requested.
+  bool (*hold)(int ms);
 };
 void set_window_backend(const WindowBackend* backend);
 const WindowBackend* window_backend();

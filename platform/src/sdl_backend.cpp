@@ -362,7 +362,22 @@ void pump(bool idle) {
   }
 }
 
-const rt::WindowBackend kBackend = {open, close, pump, present};
+bool hold(int ms) {
+  if (!g.win) return false;
+  bool quit = false;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms)) {
+    do {
+      if (e.type == SDL_QUIT) quit = true;
+      else if (e.type == SDL_WINDOWEVENT) g.dirty = true;
+      else if (e.type == SDL_KEYUP) rt::release_key(make_for(e.key.keysym.scancode));
+    } while (SDL_PollEvent(&e));
+  }
+  if (g.dirty) present();
+  return quit;
+}
+
+const rt::WindowBackend kBackend = {open, close, pump, present, hold};
 
 }  // namespace
 

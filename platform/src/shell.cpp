@@ -3,7 +3,8 @@
 // shell:
 //   DIR /O <dir>\*.*/B><file>   bare listing of <dir> written to <file>
 //   set dircmd=...              accepted, nothing to do
-//   <path>\edit.com [<file>]    the outside editor (on the file), waited for
+//   <path>\edit.com [<file>]    the outside editor (on a UTF-8 copy of the
+//                               file), waited for
 // Any other line is refused; nothing is started for it.  Every line is
 // logged to commands.log ("ran: ", "refused: " or "failed: ").
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 
 #include "internal.h"
 #include "plat/platform.h"
+#include "runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +30,8 @@ namespace plat {
 namespace {
 
 bool g_screen_lost = false;
+// A close request came to the window while the outside editor ran.
+bool g_close_requested = false;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -109,7 +113,9 @@ std::vector<std::string> editor_argv() {
   return argv;
 }
 
-// Runs argv (no shell) and waits for it; its exit status, or -1.
+// Runs argv (no shell) and waits for it; its exit status, or -1.  While it
+// runs, the window keeps being repainted and input to it is dropped; a
+// close request made meanwhile sets g_close_requested.
 int spawn_and_wait(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -121,11 +127,102 @@ int spawn_and_wait(const std::vector<std::string>& args) {
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
+  const rt::WindowBackend* w = rt::mode() == rt::Mode::Window ? rt::window_backend() : nullptr;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, w ? WNOHANG : 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) return -1;
+    if (r == 0 && w->hold(20)) g_close_requested = true;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The outside editor edits a UTF-8 copy of the file, in a directory of its
+// own under the per-user runtime directory; the copy keeps the file's name
+// and its line ends.
+struct EditorCopy {
+  std::string dir, path;
+  std::string utf8;       // what the copy held when the editor started
+  bool original = false;  // the file existed
+
+  EditorCopy() = default;
+  EditorCopy(const EditorCopy&) = delete;
+  EditorCopy& operator=(const EditorCopy&) = delete;
+  ~EditorCopy() {
+    if (dir.empty()) return;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  bool make(std::string_view file_dos, const std::string& host) {
+    std::string bytes;
+    original = detail::host_exists(host);
+    if (original && !file_read_all(file_dos, bytes)) return false;
+    std::string templ = detail::runtime_dir() + "/cnc-edit-XXXXXX";
+    if (::mkdtemp(templ.data()) == nullptr) return false;
+    dir = templ;
+    path = dir + "/" + host.substr(host.rfind('/') + 1);
+    utf8 = to_utf8(bytes);
+    if (!original) return true;  // the editor makes the file, or not
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(utf8.data(), 1, utf8.size(), f) == utf8.size();
+    return std::fclose(f) == 0 && ok;
+  }
+
+  // What the copy holds now; false when there is none.
+  bool read(std::string& text) const {
+    text.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[8192];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return true;
+  }
+};
+
+// The copy comes back: unchanged (or never made, when the file was
+// missing), nothing is written; otherwise its code page 866 form replaces
+// the file.  A text with a character code page 866 has no byte for leaves
+// the file as it was: false, with `why` the operator's message.
+bool write_back(std::string_view file_dos, const EditorCopy& copy, std::string& note,
+                std::string_view& why) {
+  std::string utf8;
+  if (!copy.read(utf8)) return true;
+  if (copy.original && utf8 == copy.utf8) return true;
+  // Some editors mark a UTF-8 file with a byte order mark: no part of the text.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (utf8.starts_with(kBom) && !copy.utf8.starts_with(kBom)) utf8.erase(0, kBom.size());
+  std::string bytes;
+  if (!from_utf8_exact(utf8, bytes)) {
+    note += " (not written back: a character with no code page 866 form)";
+    why = "Файл не изменён: в тексте есть знак не из кодовой страницы 866!"_cp;
+    return false;
+  }
+  if (!file_write_all(file_dos, bytes)) {
+    note += " (not written back: the file cannot be written)";
+    why = "Файл не изменён: записать его не удалось!"_cp;
+    return false;
+  }
+  return true;
+}
+
+// Tells the operator that the edit was not kept, over whatever the screen
+// shows (the program sets its screen up again after the outside editor),
+// and waits for a key.
+void show_not_kept(std::string_view why) {
+  reset_viewport();
+  const int keep = color();
+  fill_box(8, 208, 631, 255, 0);
+  box(8, 208, 631, 255, 15);
+  set_color(15);
+  print_at(14, 3, why);
+  print_at(15, 3, "Нажмите клавишу"_cp);
+  set_color(keep);
+  (void)wait_key();
 }
 
 // A file name the outside editor may be given: letters, digits, '_', '-',
@@ -143,7 +240,9 @@ bool plain_file_name(std::string_view dos) {
 }
 
 // "<path>\edit.com <file>": the file must map inside the root.  Without a
-// file ("<path>\edit.com " alone) the editor starts with none.
+// file ("<path>\edit.com " alone) the editor starts with none.  The file is
+// code page 866 text: the editor gets a UTF-8 copy, which is written back
+// when it returns.
 int run_editor(std::string_view file_dos, std::string& note) {
   std::string host;
   if (!file_dos.empty()) {
@@ -160,9 +259,19 @@ int run_editor(std::string_view file_dos, std::string& note) {
     note = " (no outside editor set)";
     return 0;
   }
-  if (!host.empty()) argv.push_back(host);
+  EditorCopy copy;
+  if (!host.empty()) {
+    if (!copy.make(file_dos, host)) {
+      note = " (no copy of the file could be made)";
+      return 1;
+    }
+    argv.push_back(copy.path);
+  }
   const int rc = spawn_and_wait(argv);
   if (rc != 0) note = " (editor status " + std::to_string(rc) + ")";
+  std::string_view why;
+  if (!host.empty() && !write_back(file_dos, copy, note, why) && !g_close_requested)
+    show_not_kept(why);
   return rc == 0 ? 0 : 1;
 }
 
@@ -238,6 +347,7 @@ int shell(std::string_view command_line) {
   const int rc = interpret(command_line, note);
   const char* what = rc < 0 ? "refused: " : rc == 0 ? "ran: " : "failed: ";
   detail::log_line("commands.log", what + std::string(command_line) + note);
+  if (g_close_requested) end_program();
   return rc == 0 ? 0 : 1;
 }
 

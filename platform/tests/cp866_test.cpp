@@ -12,6 +12,28 @@ TEST(Cp866, EveryByteGoesThroughUtf8AndBack) {
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   const std::string utf8 = plat::to_utf8(all);
   EXPECT_EQ(plat::from_utf8(utf8), all);
+  std::string back;
+  ASSERT_TRUE(plat::from_utf8_exact(utf8, back));
+  EXPECT_EQ(back, all);
+}
+
+TEST(Cp866, ExactConversionRefusesWhatHasNoByte) {
+  const char* refused[] = {
+      "caf\xC3\xA9",        // e with acute accent
+      "\xE2\x82\xAC 5",    // euro sign
+      "\xEF\xBB\xBFG90",   // byte order mark
+      "ok \xFF",            // not UTF-8
+      "\xD0",               // cut short
+      "\xC1\x81",           // overlong 'A'
+      "\xE0\x90\x90",       // overlong Cyrillic letter
+  };
+  for (const char* text : refused) {
+    std::string out;
+    EXPECT_FALSE(plat::from_utf8_exact(text, out)) << text;
+  }
+  std::string out;
+  ASSERT_TRUE(plat::from_utf8_exact("\xD0\x90 \xE2\x95\x94\r\n", out));
+  EXPECT_EQ(out, "\x80 \xC9\r\n");
 }
 
 TEST(Cp866, KnownCharacters) {

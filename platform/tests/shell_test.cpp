@@ -1,11 +1,14 @@
 // The command interpreter: the DIR listing bytes, "set dircmd", the outside
-// editor (one argument, waited for, screen lost once) and refused lines that
+// editor (one argument, waited for, screen lost once, a UTF-8 copy of the
+// code page 866 file written back when it changed) and refused lines that
 // start nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host_files.h"
 #include "plat/platform.h"
@@ -17,6 +20,18 @@ namespace {
 
 using host_files::slurp;
 using host_files::spit;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    out.push_back(text.substr(pos, nl - pos));
+    pos = nl + 1;
+  }
+  return out;
+}
 
 // The outside editor is a script that records its arguments, one a line, in
 // a marker file beside the root.
@@ -88,15 +103,23 @@ TEST_F(Shell, SetDircmdIsAccepted) {
   EXPECT_FALSE(fs::exists(marker));
 }
 
-TEST_F(Shell, OutsideEditorGetsTheHostPathAsOneArgument) {
+TEST_F(Shell, OutsideEditorGetsTheCopysPathAsOneArgument) {
   EXPECT_FALSE(plat::screen_lost());
   ASSERT_EQ(plat::shell("c:\\kalniro\\sapr\\edit.com c:\\kalniro\\saprfrez\\PROGRAM.DAT"), 0);
-  EXPECT_EQ(slurp(marker), "--wait\n" + root + "/kalniro/saprfrez/program.dat\n");
+  std::vector<std::string> args = lines(slurp(marker));
+  ASSERT_EQ(args.size(), 2u) << slurp(marker);
+  EXPECT_EQ(args[0], "--wait");
+  // The copy keeps the name the file has (or is given) on the host.
+  EXPECT_TRUE(args[1].ends_with("/program.dat")) << args[1];
+  EXPECT_EQ(args[1].find(root), std::string::npos) << args[1];
+  EXPECT_FALSE(fs::exists(fs::path(args[1]).parent_path()));  // removed afterwards
   EXPECT_TRUE(plat::screen_lost());
   EXPECT_FALSE(plat::screen_lost());  // once
   fs::remove(marker);
   ASSERT_EQ(plat::shell("c:\\stanok\\edit.com c:\\stanok\\p1.cnc"), 0);
-  EXPECT_EQ(slurp(marker), "--wait\n" + root + "/stanok/p1.cnc\n");
+  args = lines(slurp(marker));
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_TRUE(args[1].ends_with("/p1.cnc")) << args[1];
   // The prefix alone (no program open): the editor starts without a file.
   fs::remove(marker);
   EXPECT_TRUE(plat::screen_lost());  // the run before
@@ -104,6 +127,83 @@ TEST_F(Shell, OutsideEditorGetsTheHostPathAsOneArgument) {
   EXPECT_EQ(slurp(marker), "--wait\n");
   EXPECT_TRUE(plat::screen_lost());
   EXPECT_EQ(plat::testing::command_log().back(), "ran: c:\\stanok\\edit.com ");
+}
+
+// The outside editor is a script that keeps what it was handed (seen.txt)
+// and then edits it: appends `edit` (UTF-8) to the file, or does nothing
+// when `edit` is empty.
+class OutsideEditor : public Shell {
+ protected:
+  void use_editor(const std::string& edit, const char* touch = "") {
+    seen = root + "-seen.txt";
+    std::string script = "#!/bin/sh\ncat \"$1\" > '" + seen + "' 2>/dev/null\n";
+    if (!edit.empty()) script += "printf '%s' '" + edit + "' >> \"$1\"\n";
+    script += touch;
+    script += "exit 0\n";
+    spit(editor, script);
+    ::setenv("CNC_EDITOR", editor.c_str(), 1);
+  }
+  void TearDown() override {
+    fs::remove(seen);
+    Shell::TearDown();
+  }
+  std::string seen;
+};
+
+constexpr const char* kHelp = "c:\\kalniro\\sapr\\edit.com c:\\kalniro\\sapr\\klavish.dat";
+
+// A help text of the suite comes to the editor as UTF-8 with its CR LF line
+// ends, and goes back as code page 866: the same bytes plus the edit.
+TEST_F(OutsideEditor, HelpTextRoundTripsWithTheEdit) {
+  const std::string help = root + "/kalniro/sapr/klavish.dat";
+  const std::string before = slurp(help);
+  ASSERT_NE(before.find("\r\n"), std::string::npos);
+  ASSERT_NE(before.find(plat::from_utf8("Клавиши")), std::string::npos);
+  use_editor("Ёлка ╔═╗ №5\r\n");
+  ASSERT_EQ(plat::shell(kHelp), 0);
+  EXPECT_EQ(slurp(seen), plat::to_utf8(before));
+  EXPECT_EQ(slurp(help), before + plat::from_utf8("Ёлка ╔═╗ №5\r\n"));
+  EXPECT_EQ(plat::testing::command_log().back(), std::string("ran: ") + kHelp);
+}
+
+// A file the editor leaves as it is, is not written: its time stays.
+TEST_F(OutsideEditor, UnchangedCopyLeavesTheFileAlone) {
+  const std::string help = root + "/kalniro/sapr/klavish.dat";
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(help, old_time);
+  const std::string before = slurp(help);
+  use_editor("");
+  ASSERT_EQ(plat::shell(kHelp), 0);
+  EXPECT_EQ(slurp(help), before);
+  EXPECT_EQ(fs::last_write_time(help), old_time);
+}
+
+// A character code page 866 has no byte for: the file stays as it was, the
+// operator is told and the message waits for a key.
+TEST_F(OutsideEditor, CharacterWithoutCodePage866FormKeepsTheOldFile) {
+  const std::string help = root + "/kalniro/sapr/klavish.dat";
+  const std::string before = slurp(help);
+  plat::screen_mode();
+  plat::testing::push_key('x');
+  use_editor("Цена 5 €\r\n");
+  EXPECT_EQ(plat::shell(kHelp), 0);
+  EXPECT_EQ(slurp(help), before);
+  EXPECT_TRUE(plat::screen_row(14).find(plat::from_utf8("Файл не изменён")) != std::string::npos)
+      << plat::to_utf8(plat::screen_row(14));
+  EXPECT_FALSE(plat::key_waiting());  // the key was taken
+  EXPECT_NE(plat::testing::command_log().back().find("no code page 866 form"), std::string::npos);
+}
+
+// A file that is not there yet: the editor makes it, and it comes back as
+// code page 866; when the editor makes nothing, nothing is made.
+TEST_F(OutsideEditor, MissingFileIsMadeOnlyWhenTheEditorMakesIt) {
+  const std::string file = root + "/sklad/new.txt";
+  use_editor("");
+  ASSERT_EQ(plat::shell("c:\\kalniro\\sapr\\edit.com c:\\sklad\\new.txt"), 0);
+  EXPECT_FALSE(fs::exists(file));
+  use_editor("Деталь 1\r\n");
+  ASSERT_EQ(plat::shell("c:\\kalniro\\sapr\\edit.com c:\\sklad\\new.txt"), 0);
+  EXPECT_EQ(slurp(file), plat::from_utf8("Деталь 1\r\n"));
 }
 
 TEST_F(Shell, OutsideEditorFailureAndNoEditor) {

@@ -67,6 +67,9 @@ constexpr char32_t utf8_next(std::string_view s, std::size_t& i) {
 // Run-time conversions (the harness writes UTF-8 snapshots, scripts type UTF-8).
 std::string to_utf8(std::string_view cp866);
 std::string from_utf8(std::string_view utf8);  // unknown characters become '?'
+// The same, refusing instead: false (out undefined) when the text is not
+// well-formed UTF-8 or holds a character code page 866 has no byte for.
+bool from_utf8_exact(std::string_view utf8, std::string& out);
 
 namespace detail {
 template <std::size_t N>
