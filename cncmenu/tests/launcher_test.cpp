@@ -131,7 +131,7 @@ TEST(Launcher, MillingStartsTheEditorWithItsFrame) {
 
 TEST(Launcher, AFailedStartEndsTheLauncherQuietly) {
   // An editor file that cannot be executed: the start fails, the platform
-  // logs it, and the launcher ends as on Esc.
+  // logs it and says why on standard error, and the launcher ends as on Esc.
   const std::string root = ps::make_temp_dir();
   std::filesystem::create_directories(root + "/kalniro/saprrez");
   std::ofstream(root + "/kalniro/saprrez/cutcad.exe") << "not a program\n";
@@ -139,6 +139,11 @@ TEST(Launcher, AFailedStartEndsTheLauncherQuietly) {
   EXPECT_EQ(r.result.status, 0);
   EXPECT_NE(r.exec_log().find("failed"), std::string::npos) << r.exec_log();
   EXPECT_EQ(ps::read_file(r.result.dir + "/snaps/after.txt"), "");  // it had ended
+  // The reason is on standard error as well.
+  const std::string output = ps::read_log(r.result.dir, "output.log");
+  EXPECT_NE(output.find("cncmenu: cannot start c:\\kalniro\\saprrez\\cutcad.exe: "),
+            std::string::npos)
+      << output;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +12,18 @@
 #include "runtime.h"
 
 namespace plat {
+namespace {
+
+// A start that cannot be made says why on standard error, also where the
+// program's screen shows nothing of it or the program ends.
+void cannot_start(const std::string& from, std::string_view dos_path, std::string_view why) {
+  std::fprintf(stderr, "%s: cannot start %.*s: %.*s\n", from.c_str(),
+               static_cast<int>(dos_path.size()), dos_path.data(), static_cast<int>(why.size()),
+               why.data());
+  std::fflush(stderr);
+}
+
+}  // namespace
 
 void run_in_place(std::string_view dos_path) {
   file_close_all();
@@ -18,6 +31,7 @@ void run_in_place(std::string_view dos_path) {
   const std::string line = from + " " + std::string(dos_path);
   const std::string host = detail::map_dos_path(dos_path);
   if (host.empty()) {
+    cannot_start(from, dos_path, "not a path under the DOS root");
     detail::log_line("exec.log", line + " refused: not a path under the DOS root");
     return;
   }
@@ -27,7 +41,9 @@ void run_in_place(std::string_view dos_path) {
     return;
   }
   if (::access(host.c_str(), X_OK) != 0) {
-    detail::log_line("exec.log", line + " failed: " + std::strerror(errno));
+    const std::string why = std::strerror(errno);
+    cannot_start(from, dos_path, why);
+    detail::log_line("exec.log", line + " failed: " + why);
     return;
   }
   detail::log_line("exec.log", line);
@@ -35,6 +51,7 @@ void run_in_place(std::string_view dos_path) {
   char* argv[] = {const_cast<char*>(host.c_str()), nullptr};
   ::execv(host.c_str(), argv);
   const int err = errno;
+  cannot_start(from, dos_path, std::strerror(err));
   detail::log_line("exec.log", line + " failed: " + std::strerror(err));
   // The window was closed for the start; bring it back.
   if (rt::mode() == rt::Mode::Window) {

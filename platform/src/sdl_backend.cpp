@@ -298,9 +298,24 @@ bool open(std::string_view title) {
   // shared memory) is cheaper than a GL texture, and a software GL would
   // add a thread per core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a display SDL would fall back to a driver that shows nothing
+  // (offscreen, dummy): those only when asked for by name.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  const bool named = set("SDL_VIDEODRIVER");
+  if (!named && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return false;
+  }
+  if (!named) {
+    const std::string used = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (used == "offscreen" || used == "dummy") {
+      SDL_Quit();
+      return false;
+    }
   }
   int scale = 0;
   const std::string want = setting("CNC_WINDOW_SCALE");

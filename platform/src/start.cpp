@@ -37,8 +37,7 @@ void start(int argc, char** argv, std::string_view name) {
   rt::set_window_backend(&sdl::backend());
   rt::set_mode(rt::Mode::Window);
   if (!sdl::backend().open(name)) {
-    std::fprintf(stderr, "%s: no window (set CNC_BACKEND=headless to run without one)\n",
-                 std::string(name).c_str());
+    std::fprintf(stderr, "no display: set DISPLAY, or CNC_BACKEND=headless for scripted runs\n");
     rt::set_mode(rt::Mode::Headless);
     std::exit(1);
   }

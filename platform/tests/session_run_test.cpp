@@ -78,6 +78,10 @@ TEST(SessionRun, FailedStartReturnsToTheProgram) {
   ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
   const std::string log = ps::read_log(r.dir, "exec.log");
   EXPECT_NE(log.find("plat_session_probe c:\\probe\\second.exe failed"), std::string::npos) << log;
+  const std::string output = ps::read_log(r.dir, "output.log");
+  EXPECT_NE(output.find("plat_session_probe: cannot start c:\\probe\\second.exe: "),
+            std::string::npos)
+      << output;
 }
 
 struct StatusCase {
