@@ -8,8 +8,16 @@
 // root) name the same file; every component must be a DOS 8.3 name of the
 // allowed characters; each one matches an existing host entry without
 // regard to ASCII case and is created lower-case when none exists.  "." and
-// ".." are refused, so no path can leave the root; a directory on the way
-// that is a symbolic link leading out of the root is refused too.
+// ".." are refused, and every path is resolved beneath the root (see
+// beneath.cpp): a symbolic link leading out of it, dangling or not, is
+// refused as a forbidden file, one that stays inside works.
+//
+// Writing: a file opened for Output, and file_write_all, write a temporary
+// file in the same directory that replaces the old file only when it has
+// been written whole and flushed (the rename at close); on any failure the
+// old file stays as it was and the caller is told.  An append that fails is
+// cut back to the file's length before the failed write and reported.
+// Failures stick: every later write and the close report them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,15 +26,12 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "internal.h"
 #include "plat/platform.h"
-
-namespace fs = std::filesystem;
 
 namespace plat {
 namespace {
@@ -35,11 +40,24 @@ constexpr int kMaxFiles = 15;
 constexpr int kErrBadFileNumber = 52;
 constexpr int kErrNotFound = 53;
 constexpr int kErrAlreadyOpen = 55;
-constexpr int kErrBadFileName = 64;
 constexpr int kErrAccess = 75;
-constexpr int kErrPathNotFound = 76;
-
+constexpr std::size_t kWriteBuffer = 64 * 1024;
 constexpr std::size_t kWindow = 64 * 1024;
+
+using detail::Place;
+using Kind = detail::Place::Kind;
+
+// A file being written: Output writes `temp` in `dir` and renames it over
+// `name` at close; Append writes the file itself.
+struct Writer {
+  int fd = -1;
+  int dir = -1;
+  std::string name, temp;
+  std::string pending;      // written at the next flush
+  off_t length = 0;         // bytes in the file after the last flush
+  bool failed = false;
+  bool append = false;
+};
 
 struct OpenFile {
   bool open = false;
@@ -53,11 +71,13 @@ struct OpenFile {
   std::int64_t win_start = 0;
   std::int64_t pos = 0;    // Input: next byte (0-based)
   bool past_end = false;   // Binary: the last read went past the end
-  std::FILE* out = nullptr;  // Output, Append
+  Writer w;                // Output, Append
 };
 
 struct DosFiles {
   std::array<OpenFile, kMaxFiles + 1> files{};  // [0] unused
+  std::int64_t write_budget = -1;               // testing: bytes before writes fail
+  unsigned temp_serial = 0;
 };
 
 DosFiles& F() {
@@ -65,54 +85,130 @@ DosFiles& F() {
   return f;
 }
 
-using detail::host_exists;
-using detail::host_is_dir;
-
-bool is_regular(const std::string& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool is_symlink(const std::string& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// True when `p` (resolved through symbolic links) lies inside the root.
-bool resolves_inside_root(const std::string& p) {
-  std::error_code ec;
-  const fs::path real = fs::weakly_canonical(fs::path(p), ec);
-  if (ec) return false;
-  const std::string& root = dos_root();
-  const std::string s = real.string();
-  return s == root || (s.size() > root.size() && s.compare(0, root.size(), root) == 0 &&
-                       s[root.size()] == '/');
-}
-
-std::string parent_of(const std::string& host) {
-  const auto slash = host.rfind('/');
-  return slash == std::string::npos ? std::string(".") : host.substr(0, slash);
-}
-
-// Ready for writing: the directory exists inside the root and the name is not
-// a link leading out of it.  0 or an error number.
-int check_writable(const std::string& host) {
-  if (!host_is_dir(parent_of(host))) return kErrPathNotFound;
-  if (!resolves_inside_root(parent_of(host))) return kErrAccess;
-  if (is_symlink(host) && !resolves_inside_root(host)) return kErrAccess;
-  if (host_is_dir(host)) return kErrAccess;
-  return 0;
-}
-
-bool read_host_file(const std::string& host, std::string& out) {
+bool read_fd(int fd, std::string& out) {
   out.clear();
-  std::FILE* f = std::fopen(host.c_str(), "rb");
-  if (!f) return false;
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+// Reads the regular file `p` names; false when it is none or cannot be read.
+bool read_place(const Place& p, std::string& out) {
+  out.clear();
+  if (p.err || p.kind != Kind::File) return false;
+  const int fd = ::openat(p.dir, p.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_fd(fd, out);
+  ::close(fd);
+  return ok;
+}
+
+// Ready for writing: an existing regular file or a missing name in an
+// existing directory.  0 or an error number.
+int writable(const Place& p) {
+  if (p.err) return p.err;
+  return p.kind == Kind::File || p.kind == Kind::Missing ? 0 : kErrAccess;
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Starts writing `p`: a temporary file beside it (replace) or the file
+// itself at its end (append).  Takes over p.dir.
+bool writer_open(Place& p, bool append, Writer& w) {
+  w = Writer{};
+  w.append = append;
+  w.name = p.name;
+  if (append) {
+    w.fd = ::openat(p.dir, p.name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+    struct stat st {};
+    if (w.fd < 0 || ::fstat(w.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close_fd(w.fd);
+      return false;
+    }
+    w.length = st.st_size;
+  } else {
+    // The temporary name starts with a dot: no DOS path can name it and no
+    // listing shows it.
+    for (int tries = 0; tries < 100 && w.fd < 0; ++tries) {
+      w.temp = ".~" + p.name + "." + std::to_string(::getpid()) + "-" +
+               std::to_string(++F().temp_serial);
+      w.fd = ::openat(p.dir, w.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
+      if (w.fd < 0 && errno != EEXIST) break;
+    }
+    if (w.fd < 0) return false;
+    struct stat st {};
+    if (::fstatat(p.dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::fchmod(w.fd, st.st_mode & 07777);
+  }
+  w.dir = std::exchange(p.dir, -1);
+  return true;
+}
+
+bool writer_flush(Writer& w) {
+  if (w.failed || w.fd < 0) return false;
+  if (w.pending.empty()) return true;
+  if (!detail::write_fully(w.fd, w.pending.data(), w.pending.size())) {
+    w.failed = true;
+    // An append keeps only what was written whole before.
+    if (w.append) {
+      const int rc = ::ftruncate(w.fd, w.length);
+      (void)rc;
+    }
+    w.pending.clear();
+    return false;
+  }
+  w.length += static_cast<off_t>(w.pending.size());
+  w.pending.clear();
+  return true;
+}
+
+bool writer_write(Writer& w, std::string_view bytes) {
+  if (w.failed || w.fd < 0) return false;
+  if (w.pending.empty() && bytes.size() >= kWriteBuffer) {
+    // Large whole-file texts go straight to the file.
+    if (detail::write_fully(w.fd, bytes.data(), bytes.size())) {
+      w.length += static_cast<off_t>(bytes.size());
+      return true;
+    }
+    w.failed = true;
+    if (w.append) {
+      const int rc = ::ftruncate(w.fd, w.length);
+      (void)rc;
+    }
+    return false;
+  }
+  w.pending.append(bytes);
+  return w.pending.size() < kWriteBuffer || writer_flush(w);
+}
+
+// Ends the writing; for a replacement the temporary file takes the old
+// file's place only when everything was written and flushed to the disk.
+bool writer_close(Writer& w) {
+  if (w.fd < 0) return false;
+  bool ok = writer_flush(w);
+  if (!w.append) ok = ok && ::fsync(w.fd) == 0;
+  ok = (::close(w.fd) == 0) && ok;
+  w.fd = -1;
+  if (!w.append) {
+    if (ok) ok = ::renameat(w.dir, w.temp.c_str(), w.dir, w.name.c_str()) == 0;
+    if (ok)
+      ::fsync(w.dir);
+    else
+      ::unlinkat(w.dir, w.temp.c_str(), 0);
+  }
+  close_fd(w.dir);
+  w.failed = w.failed || !ok;
   return ok;
 }
 
@@ -122,9 +218,9 @@ OpenFile* file(int fileno) {
   return f.open ? &f : nullptr;
 }
 
-// Opens a host file for reading: 0, or an error number.
-int open_for_reading(const std::string& host, OpenFile& f) {
-  f.fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens the file `p` names for reading: 0, or an error number.
+int open_for_reading(const Place& p, OpenFile& f) {
+  f.fd = ::openat(p.dir, p.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (f.fd < 0) return kErrAccess;
   struct stat st {};
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -165,6 +261,29 @@ std::string_view bytes_at(OpenFile& f, std::int64_t at, std::size_t want) {
 
 namespace detail {
 
+bool write_fully(int fd, const char* data, std::size_t size) {
+  std::int64_t& budget = F().write_budget;
+  while (size > 0) {
+    std::size_t chunk = size;
+    if (budget >= 0) {
+      if (budget == 0) {
+        errno = ENOSPC;
+        return false;
+      }
+      chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(budget));
+    }
+    const ssize_t n = ::write(fd, data, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (budget >= 0) budget -= n;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void set_write_budget(std::int64_t bytes) { F().write_budget = bytes < 0 ? -1 : bytes; }
+
 // One path component checked the DOS way: NAME or NAME.EXT, 1-8 and 1-3
 // characters of letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and code
 // page 866 bytes from 128 up.
@@ -188,7 +307,6 @@ bool valid_dos_name(std::string_view name) {
   return ok(base) && ok(ext);
 }
 
-// Splits a DOS path into its components; false when it is malformed.
 bool split_dos_path(std::string_view dos_path, std::vector<std::string>& parts) {
   parts.clear();
   if (dos_path.empty()) return false;
@@ -219,54 +337,9 @@ bool host_is_dir(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool host_exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string find_host_entry(const std::string& dir, std::string_view name) {
-  auto same = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-  };
-  std::error_code ec;
-  std::string best;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string n = it->path().filename().string();
-    if (n == name) return n;
-    if (same(n, name) && (best.empty() || n < best)) best = n;
-  }
-  return best;
-}
-
-// The host name of one component inside `dir`: the existing entry, else the
-// name in lower case.
-std::string host_component(const std::string& dir, const std::string& comp) {
-  std::string n = find_host_entry(dir, comp);
-  if (n.empty()) {
-    n = comp;
-    for (char& c : n) c = ascii_lower(c);
-  }
-  return n;
-}
-
 std::string map_dos_path(std::string_view dos_path) {
-  std::vector<std::string> parts;
-  if (!split_dos_path(dos_path, parts)) return {};
-  std::string host = dos_root();
-  if (host.empty()) return {};
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    host += '/';
-    host += host_component(host.substr(0, host.size() - 1), parts[i]);
-    // A directory on the way, or the one named, must not lead out of the
-    // root (a link to a program's binary is a file and may).
-    if ((i + 1 < parts.size() || host_is_dir(host)) && host_exists(host) &&
-        !resolves_inside_root(host))
-      return {};
-  }
-  return host;
+  const Place p = resolve_dos(dos_path);
+  return p.err == 0 || p.err == 76 ? p.host : std::string();
 }
 
 }  // namespace detail
@@ -275,34 +348,33 @@ int file_open(std::string_view dos_path, OpenMode mode, int fileno) {
   if (fileno < 1 || fileno > kMaxFiles) return kErrBadFileNumber;
   OpenFile& f = F().files[static_cast<std::size_t>(fileno)];
   if (f.open) return kErrAlreadyOpen;
-  const std::string host = detail::map_dos_path(dos_path);
-  if (host.empty()) return kErrBadFileName;
+  Place p = detail::resolve_dos(dos_path);
+  if (p.err) return p.err;
 
   OpenFile nf;
   nf.mode = mode;
-  nf.host = host;
+  nf.host = p.host;
   switch (mode) {
     case OpenMode::Input:
-      if (!host_is_dir(parent_of(host))) return kErrPathNotFound;
-      if (!host_exists(host)) return kErrNotFound;
-      if (!is_regular(host)) return kErrAccess;
-      if (const int e = open_for_reading(host, nf)) return e;
+      if (p.kind == Kind::Missing) return kErrNotFound;
+      if (p.kind != Kind::File) return kErrAccess;
+      if (const int e = open_for_reading(p, nf)) return e;
       break;
     case OpenMode::Binary:
-      if (const int e = check_writable(host)) return e;
-      if (!host_exists(host)) {
-        std::FILE* c = std::fopen(host.c_str(), "wb");
-        if (!c) return kErrAccess;
-        std::fclose(c);
+      if (const int e = writable(p)) return e;
+      if (p.kind == Kind::Missing) {
+        const int c = ::openat(p.dir, p.name.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (c < 0) return kErrAccess;
+        ::close(c);
+        p.kind = Kind::File;
       }
-      if (!is_regular(host)) return kErrAccess;
-      if (const int e = open_for_reading(host, nf)) return e;
+      if (const int e = open_for_reading(p, nf)) return e;
       break;
     case OpenMode::Output:
     case OpenMode::Append:
-      if (const int e = check_writable(host)) return e;
-      nf.out = std::fopen(host.c_str(), mode == OpenMode::Output ? "wb" : "ab");
-      if (!nf.out) return kErrAccess;
+      if (const int e = writable(p)) return e;
+      if (!writer_open(p, mode == OpenMode::Append, nf.w)) return kErrAccess;
       break;
   }
   nf.open = true;
@@ -310,12 +382,13 @@ int file_open(std::string_view dos_path, OpenMode mode, int fileno) {
   return 0;
 }
 
-void file_close(int fileno) {
+bool file_close(int fileno) {
   OpenFile* f = file(fileno);
-  if (!f) return;
-  if (f->out) std::fclose(f->out);
+  if (!f) return false;
+  const bool ok = f->w.fd < 0 || writer_close(f->w);
   if (f->fd >= 0) ::close(f->fd);
   *f = OpenFile{};
+  return ok;
 }
 
 void file_close_all() {
@@ -325,16 +398,16 @@ void file_close_all() {
 namespace detail {
 void file_flush_all() {
   for (int i = 1; i <= kMaxFiles; ++i)
-    if (OpenFile* f = file(i); f && f->out) std::fflush(f->out);
+    if (OpenFile* f = file(i); f && f->w.fd >= 0) writer_flush(f->w);
 }
 }  // namespace detail
 
 bool file_is_open(int fileno) { return file(fileno) != nullptr; }
 
-void file_write(int fileno, std::string_view bytes) {
+bool file_write(int fileno, std::string_view bytes) {
   OpenFile* f = file(fileno);
-  if (!f || !f->out || bytes.empty()) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f->out);
+  if (!f || f->w.fd < 0) return false;
+  return writer_write(f->w, bytes);
 }
 
 namespace {
@@ -406,44 +479,44 @@ std::string_view file_bytes_at(int fileno, std::int32_t pos, std::int32_t count)
 std::int32_t file_length(int fileno) {
   OpenFile* f = file(fileno);
   if (!f) return 0;
-  if (f->out) {
-    std::fflush(f->out);
-    struct stat st {};
-    if (::stat(f->host.c_str(), &st) != 0) return 0;
-    return static_cast<std::int32_t>(std::min<long long>(st.st_size, INT32_MAX));
+  if (f->w.fd >= 0) {
+    const off_t n = f->w.length + static_cast<off_t>(f->w.pending.size());
+    return static_cast<std::int32_t>(std::min<long long>(n, INT32_MAX));
   }
   return static_cast<std::int32_t>(std::min<std::int64_t>(f->size, INT32_MAX));
 }
 
 bool file_exists(std::string_view dos_path) {
-  const std::string host = detail::map_dos_path(dos_path);
-  return !host.empty() && is_regular(host);
+  const Place p = detail::resolve_dos(dos_path);
+  return !p.err && p.kind == Kind::File;
 }
 
 bool file_delete(std::string_view dos_path) {
-  const std::string host = detail::map_dos_path(dos_path);
-  if (host.empty() || !host_exists(host) || host_is_dir(host)) return false;
-  if (!resolves_inside_root(parent_of(host))) return false;
+  const Place p = detail::resolve_dos(dos_path);
+  if (p.err || p.kind != Kind::File) return false;
   for (int i = 1; i <= kMaxFiles; ++i)
-    if (OpenFile* f = file(i); f && f->host == host) return false;  // DOS: file already open
-  return ::unlink(host.c_str()) == 0;
+    if (OpenFile* f = file(i); f && f->host == p.host) return false;  // DOS: file already open
+  return ::unlinkat(p.dir, p.name.c_str(), 0) == 0;
 }
 
 bool file_read_all(std::string_view dos_path, std::string& bytes) {
   bytes.clear();
-  const std::string host = detail::map_dos_path(dos_path);
-  if (host.empty() || !is_regular(host)) return false;
-  return read_host_file(host, bytes);
+  return read_place(detail::resolve_dos(dos_path), bytes);
 }
 
 bool file_write_all(std::string_view dos_path, std::string_view bytes) {
-  const std::string host = detail::map_dos_path(dos_path);
-  if (host.empty() || check_writable(host) != 0) return false;
-  std::FILE* f = std::fopen(host.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return (std::fclose(f) == 0) && ok;
+  Place p = detail::resolve_dos(dos_path);
+  return detail::replace_file(p, bytes);
 }
+
+namespace detail {
+bool replace_file(Place& p, std::string_view bytes) {
+  Writer w;
+  if (writable(p) != 0 || !writer_open(p, false, w)) return false;
+  writer_write(w, bytes);
+  return writer_close(w);
+}
+}  // namespace detail
 
 std::string host_path(std::string_view dos_path) { return detail::map_dos_path(dos_path); }
 

@@ -29,7 +29,10 @@ void run_in_place(std::string_view dos_path) {
   file_close_all();
   const std::string from = program_name().empty() ? "?" : program_name();
   const std::string line = from + " " + std::string(dos_path);
-  const std::string host = detail::map_dos_path(dos_path);
+  // The directories on the way resolve beneath the root; the entry itself
+  // is the program or the tree's link to a built program.
+  const detail::Place p = detail::resolve_dos(dos_path, false);
+  const std::string host = p.err == 0 || p.err == 76 ? p.host : std::string();
   if (host.empty()) {
     cannot_start(from, dos_path, "not a path under the DOS root");
     detail::log_line("exec.log", line + " refused: not a path under the DOS root");

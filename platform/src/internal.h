@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::detail {
 
@@ -46,22 +47,55 @@ std::string runtime_dir();
 // the standard tree where missing.  Called by start() and init_headless().
 void init_dos_root(const std::string& root_override = {});
 // Maps a DOS path (drive letter optional) to a host path inside the root,
-// matching existing names without regard to case; "" when refused.
+// matching existing names without regard to case; "" when refused (a
+// missing directory on the way is no refusal).
 std::string map_dos_path(std::string_view dos_path);
+// Splits a DOS path into its components; false when it is malformed.
+bool split_dos_path(std::string_view dos_path, std::vector<std::string>& parts);
+char ascii_lower(char c);
+
+// ---- beneath.cpp
+// Where a DOS path lands beneath the root: the real directory holding the
+// entry, opened, and the entry's host name in it.  Links on the way, and the
+// last one too unless `follow_last` is false, are followed only while they
+// stay inside the root (see beneath.cpp).
+struct Place {
+  enum class Kind : std::int16_t { Missing, File, Dir, Link, Other };
+  int err = 0;       // 0, or 64 bad name, 75 leads out or forbidden, 76 path not found
+  int dir = -1;      // descriptor of the directory holding the entry (owned)
+  std::string name;  // the entry's name in `dir` ("." for the root itself)
+  std::string host;  // the entry's host path (also with err 76)
+  Kind kind = Kind::Missing;
+  Place() = default;
+  Place(Place&& o) noexcept;
+  Place& operator=(Place&& o) noexcept;
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+  ~Place();
+};
+Place resolve_dos(std::string_view dos_path, bool follow_last = true);
+// The entry of directory `dir` named `name`: the exact name when it exists,
+// else the first one equal without regard to ASCII case, else "".
+std::string find_entry_at(int dir, std::string_view name);
+// Replaces the file `p` names (a regular file or a missing name) with
+// `bytes`, atomically; false (nothing changed) on failure.
+bool replace_file(Place& p, std::string_view bytes);
+// Writes the whole buffer to a descriptor (retrying short writes); false on
+// an error.  Every file write of the platform goes through it.
+bool write_fully(int fd, const char* data, std::size_t size);
+// Testing: file writes fail as on a full disk once `bytes` more bytes have
+// been written (-1: never).
+void set_write_budget(std::int64_t bytes);
 // One path component as DOS allows it: NAME or NAME.EXT (1-8 and 1-3
 // characters: letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and code page
 // 866 bytes from 128 up).
 bool valid_dos_name(std::string_view name);
-// The entry of host directory `dir` whose name equals `name` without regard
-// to ASCII case (an exact match first), "" when none.
-std::string find_host_entry(const std::string& dir, std::string_view name);
 bool host_is_dir(const std::string& path);       // follows links
-bool host_exists(const std::string& path);       // the name itself (lstat)
 // Forgets the settings file read so far (a new root was chosen).
 void settings_reload();
 // Flushes the files open for writing (before another program reads them).
 void file_flush_all();
-// Lays out the standard tree under `root` (directories, program links to
+// Lays out the standard tree under `root`, the DOS root (directories, program links to
 // `bin_dir`, files copied from `share_dir` where missing).
 void lay_out_tree(const std::string& root, const std::string& bin_dir,
                   const std::string& share_dir);

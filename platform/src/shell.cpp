@@ -62,18 +62,22 @@ int run_dir(std::string_view dir_dos, std::string_view out_dos) {
   if (dir.empty() || out.empty() || !detail::host_is_dir(dir)) return 1;
   if (!file_write_all(out_dos, "")) return 1;
 
+  std::string dir_prefix(dir_dos);
+  while (!dir_prefix.empty() && (dir_prefix.back() == '\\' || dir_prefix.back() == '/'))
+    dir_prefix.pop_back();
   std::vector<Entry> entries;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string n = it->path().filename().string();
     if (!detail::valid_dos_name(n)) continue;
-    struct stat st {};
-    if (::stat((dir + "/" + n).c_str(), &st) != 0) continue;
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+    // Only what the programs could open: a link leading out is not listed.
+    const detail::Place p = detail::resolve_dos(dir_prefix + "\\" + n);
+    if (p.err || (p.kind != detail::Place::Kind::Dir && p.kind != detail::Place::Kind::File))
+      continue;
     const std::string u = ucase(n);
     const auto dot = u.find('.');
     Entry e;
-    e.dir = S_ISDIR(st.st_mode);
+    e.dir = p.kind == detail::Place::Kind::Dir;
     e.name = u.substr(0, dot);
     e.ext = dot == std::string::npos ? std::string() : u.substr(dot + 1);
     entries.push_back(std::move(e));

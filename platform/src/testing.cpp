@@ -55,6 +55,7 @@ std::string init_headless(std::string_view program) {
   rt::set_exit_hook(nullptr);
   rt::set_mode(rt::Mode::InProcess);
   rt::set_program_name(program);
+  detail::set_write_budget(-1);
 
   const char* tmp = std::getenv("TMPDIR");
   std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/plat-test-XXXXXX";
@@ -105,6 +106,8 @@ const std::vector<std::string>& command_log() { return rt::log_memory("commands.
 const std::vector<std::string>& exec_log() { return rt::log_memory("exec.log"); }
 
 void set_idle_limit(std::int32_t polls) { rt::set_idle_limit(polls); }
+
+void fail_writes_after(std::int64_t bytes) { detail::set_write_budget(bytes); }
 
 std::string row_text(int row) { return to_utf8(screen_row(row)); }
 

@@ -1,8 +1,10 @@
 // The DOS root and the standard tree under it: the directories the programs
 // work in, each program's .exe path leading to its built binary, and the
 // help and sample files the build ships under share/dos.  Nothing that
-// exists is ever overwritten (a stale link to a program is refreshed).
+// exists is ever overwritten (a stale link to a program is refreshed), and
+// nothing is laid out through a link that leads out of the root.
 #include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,18 +26,26 @@ namespace {
 std::string g_root;
 bool g_root_set = false;
 
-using detail::find_host_entry;
-using detail::host_exists;
 using detail::host_is_dir;
+using detail::Place;
 
-// `dir`/`name` as a directory: the existing one whatever its case, else made
-// with `name` as given.  "" when it cannot be had.
-std::string ensure_dir(const std::string& dir, const std::string& name) {
-  std::string n = find_host_entry(dir, name);
-  if (n.empty()) n = name;
-  const std::string p = dir + "/" + n;
-  if (!host_exists(p)) ::mkdir(p.c_str(), 0755);
-  return host_is_dir(p) ? p : std::string();
+// A DOS directory path below `dos_dir` ("" for the root).
+std::string below(const std::string& dos_dir, const std::string& name) {
+  return dos_dir.empty() ? name : dos_dir + "\\" + name;
+}
+
+// `dos_dir`\`name` as a directory beneath the root: the existing one whatever
+// its case (a link to a directory inside the root counts), else made with
+// `name` as given.  Its DOS path, or "" when it cannot be had there.
+std::string ensure_dir(const std::string& dos_dir, const std::string& name) {
+  const std::string path = below(dos_dir, name);
+  Place p = detail::resolve_dos(path);
+  if (p.err) return {};
+  if (p.kind == Place::Kind::Missing) {
+    ::mkdirat(p.dir, name.c_str(), 0755);
+    p = detail::resolve_dos(path);
+  }
+  return !p.err && p.kind == Place::Kind::Dir ? path : std::string();
 }
 
 std::string default_root() {
@@ -73,48 +83,57 @@ constexpr ProgramLink kLinks[] = {
     {{"kalniro", ""}, "cncmenu.exe", "cncmenu"},
 };
 
-void link_program(const std::string& root, const ProgramLink& l, const std::string& bin_dir) {
+void link_program(const ProgramLink& l, const std::string& bin_dir) {
   const std::string target = bin_dir + "/" + l.binary;
   if (::access(target.c_str(), X_OK) != 0) return;
-  std::string dir = root;
+  std::string dir;
   for (const char* d : l.dirs) {
     if (!*d) break;
     dir = ensure_dir(dir, d);
     if (dir.empty()) return;
   }
-  std::string name = find_host_entry(dir, l.exe);
-  if (name.empty()) name = l.exe;
-  const std::string path = dir + "/" + name;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (!S_ISLNK(st.st_mode)) return;  // a real file stays as it is
+  // The entry itself, not what a link there names.
+  const Place p = detail::resolve_dos(below(dir, l.exe), false);
+  if (p.err) return;
+  if (p.kind == Place::Kind::Link) {
     std::string cur(4096, '\0');
-    const ssize_t n = ::readlink(path.c_str(), cur.data(), cur.size() - 1);
+    const ssize_t n = ::readlinkat(p.dir, p.name.c_str(), cur.data(), cur.size() - 1);
     if (n >= 0 && std::string(cur.data(), static_cast<std::size_t>(n)) == target) return;
-    ::unlink(path.c_str());
+    ::unlinkat(p.dir, p.name.c_str(), 0);
+  } else if (p.kind != Place::Kind::Missing) {
+    return;  // a real file stays as it is
   }
-  if (::symlink(target.c_str(), path.c_str()) != 0)
-    std::fprintf(stderr, "cannot link %s to %s\n", path.c_str(), target.c_str());
+  if (::symlinkat(target.c_str(), p.dir, p.name.c_str()) != 0)
+    std::fprintf(stderr, "cannot link %s to %s\n", p.host.c_str(), target.c_str());
 }
 
-// Copies the files of `src` into `dst` where missing, directory by directory,
-// matching names without regard to case.  Names that are not DOS names are
-// left out (the programs could not reach them).
-void copy_missing(const std::string& src, const std::string& dst) {
+// Copies the files of host directory `src` into `dos_dir` where missing,
+// directory by directory, matching names without regard to case.  Names
+// that are not DOS names are left out (the programs could not reach them).
+void copy_missing(const std::string& src, const std::string& dos_dir) {
   std::error_code ec;
   for (fs::directory_iterator it(src, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string n = it->path().filename().string();
     if (!detail::valid_dos_name(n)) continue;
     const std::string from = src + "/" + n;
     if (host_is_dir(from)) {
-      const std::string d = ensure_dir(dst, n);
+      const std::string d = ensure_dir(dos_dir, n);
       if (!d.empty()) copy_missing(from, d);
       continue;
     }
-    std::string have = find_host_entry(dst, n);
-    if (!have.empty()) continue;
-    std::error_code cec;
-    fs::copy_file(from, dst + "/" + n, fs::copy_options::skip_existing, cec);
+    Place p = detail::resolve_dos(below(dos_dir, n));
+    if (p.err || p.kind != Place::Kind::Missing) continue;
+    std::string bytes;
+    std::FILE* f = std::fopen(from.c_str(), "rb");
+    if (!f) continue;
+    char buf[65536];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
+    const bool read_ok = !std::ferror(f);
+    std::fclose(f);
+    if (!read_ok) continue;
+    p.name = n;  // the shipped file's own spelling
+    detail::replace_file(p, bytes);
   }
 }
 
@@ -124,12 +143,15 @@ namespace detail {
 
 void lay_out_tree(const std::string& root, const std::string& bin_dir,
                   const std::string& share_dir) {
-  if (const std::string k = ensure_dir(root, "kalniro"); !k.empty())
+  // Everything goes through paths resolved beneath the DOS root, so that a
+  // directory of the tree that is a link leading out is left alone.
+  (void)root;
+  if (const std::string k = ensure_dir("", "kalniro"); !k.empty())
     for (const char* d : {"sapr", "saprfrez", "saprtok", "saprrez", "DXF"}) ensure_dir(k, d);
-  ensure_dir(root, "sklad");
-  ensure_dir(root, "stanok");
-  for (const ProgramLink& l : kLinks) link_program(root, l, bin_dir);
-  if (host_is_dir(share_dir)) copy_missing(share_dir, root);
+  ensure_dir("", "sklad");
+  ensure_dir("", "stanok");
+  for (const ProgramLink& l : kLinks) link_program(l, bin_dir);
+  if (host_is_dir(share_dir)) copy_missing(share_dir, "");
 }
 
 void init_dos_root(const std::string& root_override) {

@@ -86,7 +86,7 @@ TEST_F(DosFs, LinksInsideTheRootDoNotLeadOut) {
   fs::create_symlink(outside + "/secret.txt", root + "/sklad/secret.txt");
 
   EXPECT_EQ(plat::host_path("c:\\out\\secret.txt"), "");
-  EXPECT_EQ(plat::file_open("c:\\out\\new.txt", plat::OpenMode::Output, 1), 64);
+  EXPECT_EQ(plat::file_open("c:\\out\\new.txt", plat::OpenMode::Output, 1), 75);
   EXPECT_EQ(plat::file_open("c:\\sklad\\secret.txt", plat::OpenMode::Output, 1), 75);
   EXPECT_EQ(plat::file_open("c:\\sklad\\secret.txt", plat::OpenMode::Append, 1), 75);
   EXPECT_EQ(plat::file_open("c:\\sklad\\secret.txt", plat::OpenMode::Binary, 1), 75);

@@ -174,19 +174,30 @@ void sleep_ms(int ms);
 
 // DOS paths ("c:\kalniro\saprfrez\program.dat") are mapped under the root
 // directory; lookup ignores case; names must be 8.3 DOS names; no path can
-// leave the root.  The file number (1..15) is the program's own handle, as in
-// "open ... as #2".
+// leave the root: a symbolic link is followed only while it stays inside
+// (one leading out is refused with 75).  The file number (1..15) is the
+// program's own handle, as in "open ... as #2".
+//
+// Writes are safe against failures: a file opened for Output (and
+// file_write_all) is written to a temporary file that replaces the old one
+// only at a close after which everything was written and flushed, so a
+// failed or interrupted save leaves the old file whole; an append that fails
+// is cut back to the length it had before the failed write.  A write error
+// sticks: file_write and file_close return false from then on.
 enum class OpenMode { Input, Output, Append, Binary };
 // 0 on success; otherwise a DOS-like error number (53 file not found,
 // 64 bad file name, 76 path not found, 55 file already open, 52 bad file
 // number, 75 access error).  A missing file opened for Binary is created
 // empty.
 int file_open(std::string_view dos_path, OpenMode mode, int fileno);
-void file_close(int fileno);
+// Closes the file; false when writing it failed (or it was not open): an
+// Output file then keeps its old contents.
+bool file_close(int fileno);
 void file_close_all();
 bool file_is_open(int fileno);
-// Sequential writing (Output/Append): raw bytes.
-void file_write(int fileno, std::string_view bytes);
+// Sequential writing (Output/Append): raw bytes (buffered); false once a
+// write to the file has failed.
+bool file_write(int fileno, std::string_view bytes);
 // Sequential reading (Input): next byte, or -1 at the end.
 int file_get_char(int fileno);
 int file_peek_char(int fileno);

@@ -51,6 +51,11 @@ struct InputExhausted : std::exception {
 // 0 never throws.
 void set_idle_limit(std::int32_t polls);
 
+// File writes fail as on a full disk once `bytes` more bytes have been
+// written to files of the DOS root (-1, the default, never; init_headless
+// turns it off).
+void fail_writes_after(std::int64_t bytes);
+
 // Row of the text grid as UTF-8 (80 characters).
 std::string row_text(int row);
 
