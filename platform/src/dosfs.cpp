@@ -337,6 +337,11 @@ bool host_is_dir(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool host_exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 std::string map_dos_path(std::string_view dos_path) {
   const Place p = resolve_dos(dos_path);
   return p.err == 0 || p.err == 76 ? p.host : std::string();

@@ -91,6 +91,7 @@ void set_write_budget(std::int64_t bytes);
 // 866 bytes from 128 up).
 bool valid_dos_name(std::string_view name);
 bool host_is_dir(const std::string& path);       // follows links
+bool host_exists(const std::string& path);       // the name itself (lstat)
 // Forgets the settings file read so far (a new root was chosen).
 void settings_reload();
 // Flushes the files open for writing (before another program reads them).
