@@ -3,6 +3,12 @@
 // and graphics cursors and the clipping viewport.  Everything draws into
 // memory only; the back ends present the framebuffer when they see that
 // screen_generation() has moved.
+//
+// Text goes into the grid at once and into the pixels only when they are
+// needed: a printed cell is marked pending and its glyph is drawn when the
+// framebuffer is handed out (present, snapshot), when its pixels are read
+// (point, capture, put, fill) or when a primitive draws over them.  A cell
+// whose pixels still show the glyph it is given again costs nothing.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -48,6 +54,15 @@ struct Display {
   // brings those pixels back (a sprite taken away again) brings the code back.
   std::array<std::uint8_t, kCols * kRows> ref_code = blank_grid();
   std::array<std::uint8_t, W * H> ref_px{};
+  // Lazy text: per cell a state (kPending, kValid, kListed), the glyph key
+  // (code | colour << 8) its pixels show while kValid and the one waiting to
+  // be drawn while kPending; the pending cells are listed.
+  std::array<std::uint8_t, kCols * kRows> cell_state{};
+  std::array<std::uint16_t, kCols * kRows> shown_key{};
+  std::array<std::uint16_t, kCols * kRows> pending_key{};
+  std::array<std::uint16_t, kCols * kRows> pending_list{};
+  int pending_count = 0;
+  bool eager_text = false;  // glyphs drawn at once (tests compare the two)
   std::array<std::uint8_t, 48> pal = kDefaultPalette;
   // Viewport, screen coordinates, inclusive.
   int vx1 = 0, vy1 = 0, vx2 = W - 1, vy2 = H - 1;
@@ -70,10 +85,44 @@ int clamp_int(long long v) {
   return static_cast<int>(std::clamp(v, -lim, lim));
 }
 
+constexpr std::uint8_t kPending = 1, kValid = 2, kListed = 4;
+constexpr std::uint16_t kBlankKey = kBlank;  // no glyph pixel set
+
+inline std::size_t cell_of(int sx, int sy) {
+  return static_cast<std::size_t>(sy / kCellH) * kCols + static_cast<std::size_t>(sx / kCellW);
+}
+
+void draw_glyph(std::size_t cell, std::uint16_t key);
+
+// Draws a pending cell's glyph.
+inline void flush_cell(std::size_t cell) {
+  if (g.cell_state[cell] & kPending) draw_glyph(cell, g.pending_key[cell]);
+}
+
+void flush_all() {
+  for (int i = 0; i < g.pending_count; ++i) {
+    const std::size_t cell = g.pending_list[static_cast<std::size_t>(i)];
+    flush_cell(cell);
+    g.cell_state[cell] &= static_cast<std::uint8_t>(~kListed);
+  }
+  g.pending_count = 0;
+}
+
+// Draws the pending cells that the screen rectangle touches.
+void flush_rect(int sx1, int sy1, int sx2, int sy2) {
+  if (g.pending_count == 0) return;
+  for (int r = sy1 / kCellH; r <= sy2 / kCellH; ++r)
+    for (int c = sx1 / kCellW; c <= sx2 / kCellW; ++c)
+      flush_cell(static_cast<std::size_t>(r) * kCols + static_cast<std::size_t>(c));
+}
+
 inline void set_px(int sx, int sy, std::uint8_t c) {
+  const std::size_t cell = cell_of(sx, sy);
+  flush_cell(cell);
   std::uint8_t& p = g.fb[static_cast<std::size_t>(sy) * W + sx];
   if (p != c) {
     p = c;
+    g.cell_state[cell] &= static_cast<std::uint8_t>(~kValid);
     ++g.generation;
   }
 }
@@ -122,6 +171,25 @@ bool covered_cells(int sx1, int sy1, int sx2, int sy2, int& r0, int& c0,
 // Fills a screen rectangle (already inside the screen) and blanks the cells
 // it covers wholly.
 void fill_screen_rect(int sx1, int sy1, int sx2, int sy2, std::uint8_t c) {
+  // Pending glyphs of cells covered wholly are never seen; those of the
+  // cells at the edges are drawn first, since part of them stays.
+  int r0, c0, r1, c1;
+  const bool any_covered = covered_cells(sx1, sy1, sx2, sy2, r0, c0, r1, c1);
+  const auto covered = [&](int r, int k) {
+    return any_covered && r >= r0 && r <= r1 && k >= c0 && k <= c1;
+  };
+  for (int r = sy1 / kCellH; r <= sy2 / kCellH; ++r)
+    for (int k = sx1 / kCellW; k <= sx2 / kCellW; ++k) {
+      const std::size_t cell = static_cast<std::size_t>(r) * kCols + static_cast<std::size_t>(k);
+      std::uint8_t& st = g.cell_state[cell];
+      if (covered(r, k)) {
+        st = static_cast<std::uint8_t>((st & kListed) | (c == 0 ? kValid : 0));
+        g.shown_key[cell] = kBlankKey;
+      } else {
+        flush_cell(cell);
+        st &= static_cast<std::uint8_t>(~kValid);
+      }
+    }
   std::array<std::uint8_t, W> row;
   row.fill(c);
   const std::size_t n = static_cast<std::size_t>(sx2 - sx1 + 1);
@@ -132,8 +200,7 @@ void fill_screen_rect(int sx1, int sy1, int sx2, int sy2, std::uint8_t c) {
       ++g.generation;
     }
   }
-  int r0, c0, r1, c1;
-  if (!covered_cells(sx1, sy1, sx2, sy2, r0, c0, r1, c1)) return;
+  if (!any_covered) return;
   for (int r = r0; r <= r1; ++r)
     for (int k = c0; k <= c1; ++k) {
       set_cell(r, k, kBlank);
@@ -160,24 +227,69 @@ constexpr auto kExpand = make_expand();
 static_assert(std::endian::native == std::endian::little,
               "the glyph expansion assumes little-endian pixel order");
 
-// Draws one glyph cell, opaque: glyph in `fg`, the rest in attribute 0.
-void draw_cell(int r0, int c0, std::uint8_t code, std::uint8_t fg) {
-  const unsigned char* glyph = detail::kFont8x16[code];
-  const std::uint64_t colour = std::uint64_t{fg} * 0x0101010101010101ULL;
-  for (int y = 0; y < kCellH; ++y) {
-    const std::size_t at =
-        static_cast<std::size_t>(r0 * kCellH + y) * W + static_cast<std::size_t>(c0) * kCellW;
-    const std::uint64_t v = kExpand[glyph[y]] & colour;
-    std::uint64_t old;
-    std::memcpy(&old, g.fb.data() + at, 8);
-    if (old != v) {
-      std::memcpy(g.fb.data() + at, &v, 8);
-      ++g.generation;
+// Codes whose glyph has no pixel set (they look the same in any colour).
+const std::array<bool, 256>& empty_glyphs() {
+  static const std::array<bool, 256> t = [] {
+    std::array<bool, 256> e{};
+    for (int code = 0; code < 256; ++code) {
+      e[static_cast<std::size_t>(code)] = true;
+      for (int y = 0; y < kCellH; ++y)
+        if (detail::kFont8x16[code][y]) e[static_cast<std::size_t>(code)] = false;
     }
+    return e;
+  }();
+  return t;
+}
+
+// What a cell's pixels look like: code and colour, one key for all the
+// cells that show no glyph pixel.
+inline std::uint16_t glyph_key(std::uint8_t code, std::uint8_t fg) {
+  if (fg == 0 || empty_glyphs()[code]) return kBlankKey;
+  return static_cast<std::uint16_t>(code | fg << 8);
+}
+
+// Draws one glyph cell, opaque: glyph in its colour, the rest in attribute
+// 0; its pixels become the ones that go with its code.
+void draw_glyph(std::size_t cell, std::uint16_t key) {
+  const unsigned char* glyph = detail::kFont8x16[key & 0xFF];
+  const std::uint64_t colour = std::uint64_t{static_cast<std::uint8_t>(key >> 8)} *
+                               0x0101010101010101ULL;
+  const std::size_t x0 = (cell % kCols) * kCellW, y0 = (cell / kCols) * kCellH;
+  for (int y = 0; y < kCellH; ++y) {
+    const std::size_t at = (y0 + static_cast<std::size_t>(y)) * W + x0;
+    const std::uint64_t v = kExpand[glyph[y]] & colour;
+    std::memcpy(g.fb.data() + at, &v, 8);
     std::memcpy(g.ref_px.data() + at, &v, 8);
   }
+  g.shown_key[cell] = key;
+  g.cell_state[cell] = static_cast<std::uint8_t>((g.cell_state[cell] & kListed) | kValid);
+}
+
+// One printed cell: the grid takes the code now, the pixels when they are
+// needed.
+void draw_cell(int r0, int c0, std::uint8_t code, std::uint8_t fg) {
   set_cell(r0, c0, code);
-  g.ref_code[static_cast<std::size_t>(r0) * kCols + c0] = code;
+  const std::size_t cell = static_cast<std::size_t>(r0) * kCols + static_cast<std::size_t>(c0);
+  g.ref_code[cell] = code;
+  const std::uint16_t key = glyph_key(code, fg);
+  if (g.eager_text) {
+    draw_glyph(cell, key);
+    ++g.generation;
+    return;
+  }
+  std::uint8_t& st = g.cell_state[cell];
+  if ((st & kValid) && g.shown_key[cell] == key) {
+    st &= static_cast<std::uint8_t>(~kPending);  // it shows that glyph already
+    return;
+  }
+  if ((st & kPending) && g.pending_key[cell] == key) return;
+  g.pending_key[cell] = key;
+  st |= kPending;
+  if (!(st & kListed)) {
+    st |= kListed;
+    g.pending_list[static_cast<std::size_t>(g.pending_count++)] = static_cast<std::uint16_t>(cell);
+  }
+  ++g.generation;
 }
 
 inline void rotate(std::uint16_t& mask) {
@@ -382,6 +494,7 @@ int point(int x, int y) {
   const long long sx = static_cast<long long>(x) + g.vx1,
                   sy = static_cast<long long>(y) + g.vy1;
   if (sx < g.vx1 || sx > g.vx2 || sy < g.vy1 || sy > g.vy2) return -1;
+  flush_cell(cell_of(static_cast<int>(sx), static_cast<int>(sy)));
   return g.fb[static_cast<std::size_t>(sy) * W + static_cast<std::size_t>(sx)];
 }
 
@@ -459,6 +572,7 @@ void paint(int x, int y, int fill, int border) {
   if (sx0 < g.vx1 || sx0 > g.vx2 || sy0 < g.vy1 || sy0 > g.vy2) return;
   const std::uint8_t f = attr(fill), bc = attr(border);
   const int vw = g.vx2 - g.vx1 + 1, vh = g.vy2 - g.vy1 + 1;
+  flush_rect(g.vx1, g.vy1, g.vx2, g.vy2);
   auto& marks = paint_marks();
   marks.assign(static_cast<std::size_t>(vw) * vh, 0);
   auto border_at = [&](int px, int py) {
@@ -648,6 +762,7 @@ bool get_image(int x1, int y1, int x2, int y2, Image& img) {
   if (!inside_viewport(l, t, w, h, sx, sy)) return false;
   Image out;
   out.w = static_cast<int>(w), out.h = static_cast<int>(h);
+  flush_rect(sx, sy, sx + out.w - 1, sy + out.h - 1);
   out.pixels.resize(static_cast<std::size_t>(out.w) * out.h);
   for (int y = 0; y < out.h; ++y)
     std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * out.w,
@@ -672,6 +787,7 @@ bool put_image_xor(int x, int y, const Image& img) {
     return false;
   int sx, sy;
   if (!inside_viewport(x, y, img.w, img.h, sx, sy)) return false;
+  flush_rect(sx, sy, sx + img.w - 1, sy + img.h - 1);
   for (int yy = 0; yy < img.h; ++yy) {
     const std::uint8_t* src = img.pixels.data() + static_cast<std::size_t>(yy) * img.w;
     std::uint8_t* dst = g.fb.data() + static_cast<std::size_t>(sy + yy) * W + sx;
@@ -679,6 +795,7 @@ bool put_image_xor(int x, int y, const Image& img) {
       const std::uint8_t v = src[xx] & 15;
       if (v) {
         dst[xx] ^= v;
+        g.cell_state[cell_of(sx + xx, sy + yy)] &= static_cast<std::uint8_t>(~kValid);
         ++g.generation;
       }
     }
@@ -732,7 +849,10 @@ bool put_image_xor(int x, int y, const Image& img) {
   return true;
 }
 
-const std::uint8_t* framebuffer() { return g.fb.data(); }
+const std::uint8_t* framebuffer() {
+  flush_all();
+  return g.fb.data();
+}
 
 // ------------------------------------------------------------------ detail
 
@@ -741,6 +861,11 @@ namespace detail {
 std::uint64_t screen_generation() { return g.generation; }
 
 const std::uint8_t* palette_rgb6() { return g.pal.data(); }
+
+void set_eager_text(bool eager) {
+  flush_all();
+  g.eager_text = eager;
+}
 
 void display_reset() {
   screen_mode();

@@ -14,6 +14,9 @@ std::uint64_t screen_generation();
 const std::uint8_t* palette_rgb6();
 // Clears display state to power-on (no mode set yet).
 void display_reset();
+// Draws every printed glyph at once instead of when its pixels are needed
+// (the two must give the same pixels; tests compare them).
+void set_eager_text(bool eager);
 
 // ---- png.cpp
 // Writes a 640x480 framebuffer of attributes through the 6-bit palette as an
