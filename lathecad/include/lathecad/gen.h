@@ -15,6 +15,9 @@
 // radius); contour records likewise (x = Z, y = X).
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lathe {
 
@@ -32,6 +35,57 @@ void manual_path(std::int16_t mode);
 
 // The "сверли" pull-down: drilling on the axis, thread, step movement.
 void drilling_menu();
+// Item 0: the drilling text in the edit box, then parse_cycle_text (text, 0).
+void drilling_dialog();
+// Item 1: the thread text in the edit box as a confirmation, then the thread
+// block; Esc or an empty text writes nothing.
+void thread_dialog();
+
+// The values of a drilling text, each every character between its letter
+// and the next (blanks included): " G83 Z-30 V-5 R2 Q5 P0.5 T1" gives
+// z "-30 ", v "-5 ", r "2 ", q "5 ", p "0.5", t "1".
+struct DrillingText {
+  std::string z, v, r, q, p, t;
+};
+// Reads a drilling text by its letters (either case): after the first G,
+// the Z, V, R, Q and P values in this order, the P value up to the end, a
+// blank or a T, then the T value (empty without a T).  False when one of
+// G, Z, V, R, Q, P is missing.
+bool read_drilling_text(std::string_view text, DrillingText& out);
+
+// The peck plan: start r0 = CINT(R), step s = |V|, n = CLNG(|r0 - Z|) // CINT(s) whole steps and the remainder rem = CINT(|r0 - Z| - n s), the
+// direction by the sign of V, the retract level Q and the pause P (s).
+struct PeckPlan {
+  std::int16_t r0 = 0;
+  float s = 0;
+  std::int32_t n = 0;
+  std::int16_t rem = 0;
+  std::int16_t dir = 1;
+  float q = 0, pause = 0;
+};
+// Works out the plan of R, Z, V, Q and P; a non-empty result is the refusal
+// to show (|V| not above 0.5, so that CINT(|V|) would be 0; more than 10000
+// pecks; values out of range).
+std::string peck_plan(float r, float z, float v, float q, float pause, PeckPlan& plan);
+// One move of a drilling: the motion word and the point (Z, X radius);
+// `pause_after` on the retracts after which the editor waits P seconds.
+struct DrillMove {
+  std::string_view word;
+  float z = 0, x = 0;
+  bool pause_after = false;
+};
+// The moves of a plan from the current X: G0 to Q, G0 to X 0, then for
+// k = 0..n: G0 to 1 mm short of the depth reached, G1 one step deeper (the
+// remainder at the last), G0 back to Q.
+std::vector<DrillMove> peck_moves(const PeckPlan& plan, float x);
+// Mode 0 reads the drilling text into P12..P16 and P7 (capital letters),
+// saves the table and writes the peck moves into the program work file;
+// another mode writes the moves of the parameter numbers as they are.
+// False (a message shown, nothing stored or written) when the text or the
+// plan is refused.
+bool parse_cycle_text(std::string text, std::int16_t mode);
+// The thread block's body: " " P17 " " P13 P18 " " P14 " " P10 " A30 ".
+std::string thread_block();
 
 // ------------------------------------------------------------ generator ---
 

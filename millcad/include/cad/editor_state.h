@@ -90,7 +90,7 @@ struct ParameterNumbers {
   float end_z = 0;            // P13 (Z)
   float z_step = 0;           // P14 (V)
   float safe_z = 0;           // P15 (Q)
-  float pause = 0;            // P16 (cutting editor)
+  float pause = 0;            // P16 (cutting editor; the turning editor's drilling pause, s)
   float blank_length = 0;     // P18 (view width)
   float cycle_code = 0;       // P21 canned cycle, 81..89 (cutting editor)
   float process_kind = 0;     // P22 ProcessKind (cutting editor)
