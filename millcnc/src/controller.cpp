@@ -50,21 +50,6 @@ std::int16_t port_number(const PortSetting& s) {
   return static_cast<std::int16_t>(v);
 }
 
-// Sprites drawn in colour 14, captured, and erased again with exclusive-or.
-void capture_sprites() {
-  plat::line(100, 200, 110, 220, 14);
-  plat::line(110, 220, 115, 215, 14);
-  plat::line(115, 215, 100, 200, 14);
-  plat::paint(110, 215, 14, 14);
-  plat::get_image(100, 200, 115, 220, ctl.arrow);
-  plat::put_image_xor(100, 200, ctl.arrow);
-
-  plat::circle(300, 300, 2, 14);
-  plat::paint(300, 300, 14, 14);
-  plat::get_image(298, 298, 302, 302, ctl.tool_dot);
-  plat::put_image_xor(298, 298, ctl.tool_dot);
-}
-
 // The start of a program, as Ins, F5 and F7 leave it.
 void program_start_modes() {
   ctl.targets.start_x = ctl.targets.start_y = ctl.targets.start_z = 0;
@@ -210,13 +195,7 @@ void write_startup_ports() {
 }
 
 void init_controller() {
-  plat::set_palette(0, 45, 45, 50);
-  plat::set_palette(1, 63, 63, 63);
-  plat::set_palette(2, 1, 1, 1);
-  plat::set_palette(3, 50, 50, 50);
-  plat::set_palette(5, 40, 40, 40);
-  plat::set_palette(15, 1, 1, 1);
-  plat::set_color(15);
+  cnc::set_machine_palette();
 
   cad::calibrate_delay();
 
@@ -231,7 +210,7 @@ void init_controller() {
 
   plat::reset_viewport();
   plat::clear_screen();
-  capture_sprites();
+  cnc::capture_machine_sprites(ctl.arrow, ctl.tool_dot, 14);
   draw_status_frame();
 }
 

@@ -273,17 +273,6 @@ void g_word(std::int16_t g) {
   text_at(4, 30, "G" + num(m.motion) + " ");
 }
 
-// Pushes the file position with its `value` (the repeat count of H, the
-// label of P) onto a stack of `levels` levels; false when the stack is full.
-template <class Stack, class Values>
-bool push_position(Stack& s, Values& values, int levels, std::int16_t value) {
-  if (s.top >= levels) return false;
-  ++s.top;
-  s.position[s.top] = ctl.file_pos;
-  values[s.top] = value;
-  return true;
-}
-
 // Searches the file for the label on top of the call stack: the first "%"
 // of a line followed by that number.  Parsing goes on behind the number.
 Next subprogram_search() {
@@ -322,24 +311,10 @@ Next m_word(std::int16_t m) {
     case 2:
       program_end();
       return Next::Return;
-    case 20: {
-      RepeatStack& s = ctl.repeats;
-      if (s.top < 1) return Next::Go;
-      s.count[s.top] = static_cast<std::int16_t>(s.count[s.top] - 1);
-      if (s.count[s.top] < 1) {
-        --s.top;
-        return Next::Go;
-      }
-      ctl.file_pos = s.position[s.top];
-      return Next::Return;
-    }
-    case 29: {
-      CallStack& s = ctl.calls;
-      if (s.top < 1) return Next::Go;
-      ctl.file_pos = s.position[s.top];
-      --s.top;
-      return Next::Return;
-    }
+    case 20:
+      return cnc::repeat_end(ctl.repeats, ctl.file_pos) ? Next::Return : Next::Go;
+    case 29:
+      return cnc::call_return(ctl.calls, ctl.file_pos) ? Next::Return : Next::Go;
     case 66:
       choose_program_file(520, 50, 132, 390, kHelpText);
       draw_key_help();
@@ -510,7 +485,7 @@ void interpret_words(bool typed) {
       case 'H': {
         ++b.p;
         const std::int16_t count = plat::cint(read_number());
-        if (!push_position(ctl.repeats, ctl.repeats.count, kRepeatLevels, count)) {
+        if (!cnc::push_repeat(ctl.repeats, ctl.file_pos, count)) {
           faulty_block();
           return;
         }
@@ -519,7 +494,7 @@ void interpret_words(bool typed) {
       case 'P': {
         ++b.p;
         const std::int16_t label = plat::cint(read_number());
-        if (!push_position(ctl.calls, ctl.calls.label, kCallLevels, label)) {
+        if (!cnc::push_call(ctl.calls, ctl.file_pos, label)) {
           faulty_block();
           return;
         }

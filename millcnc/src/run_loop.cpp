@@ -91,15 +91,6 @@ bool read_program_line(std::string& text) {
   }
 }
 
-void scroll_browse_window() {
-  for (int row = 26; row <= 28; ++row) {
-    std::string below;
-    for (int col = 16; col <= 46; ++col)
-      below.push_back(static_cast<char>(plat::screen_char(row + 1, col)));
-    text_at(row, 16, below);
-  }
-}
-
 // A typed N: the program is shown from its line N on, one line per Enter,
 // until Esc; the next run starts with the last line shown.
 void browse_program() {
@@ -121,7 +112,7 @@ void browse_program() {
 
   std::int32_t shown = start;
   for (;;) {
-    scroll_browse_window();
+    cnc::scroll_text_rows(26, 29, 16, 46);
     shown = ctl.file_pos;
     read_program_line(text);
     if (text.size() > 44) text.resize(44);

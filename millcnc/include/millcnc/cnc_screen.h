@@ -2,6 +2,7 @@
 // cutcnc): the raised and sunken frames, the one-character key reader, the
 // maker's mark and the guarded sprite put.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -64,11 +65,45 @@ std::string pick_screen_row(std::int16_t& index, std::int16_t last,
 // Returns whether the sprite was put.
 bool put_sprite(int x, int y, const plat::Image& sprite);
 
+// The palette of the machine screens (attributes 0, 1, 2, 3, 5 and 15).
+void set_machine_palette();
+// The yellow arrow (soft-key pointer, row picker) and the 5 x 5 tool dot
+// (filled with `dot_fill`), drawn, captured and erased again.
+void capture_machine_sprites(plat::Image& arrow, plat::Image& tool_dot, int dot_fill);
+
+// Each of the rows first_row .. last_row - 1 takes the text of the row
+// below it between the two columns; the last row is left as it is.
+void scroll_text_rows(int first_row, int last_row, int first_col, int last_col);
+
+// Repetition (H n ... M20) and subprogram call (... M29) stacks of the
+// machines: bounded, levels 1-based, top 0 empty.
+inline constexpr int kRepeatLevels = 10;
+inline constexpr int kCallLevels = 100;
+struct RepeatStack {
+  std::array<std::int32_t, kRepeatLevels + 1> position{};
+  std::array<std::int16_t, kRepeatLevels + 1> count{};
+  std::int16_t top = 0;
+};
+struct CallStack {
+  std::array<std::int32_t, kCallLevels + 1> position{};
+  std::array<std::int16_t, kCallLevels + 1> label{};
+  std::int16_t top = 0;
+};
+// Pushes a level with the file position after the block; false when full.
+bool push_repeat(RepeatStack& s, std::int32_t position, std::int16_t count);
+bool push_call(CallStack& s, std::int32_t position, std::int16_t label);
+// M20: the top count goes down; while it stays above 0 the file goes back
+// to the level's position (true), at 0 the level is taken off.
+bool repeat_end(RepeatStack& s, std::int32_t& file_pos);
+// M29: back to the return position of the top level (true), taken off.
+bool call_return(CallStack& s, std::int32_t& file_pos);
+
 // Key characters the machine programs compare with.
 inline constexpr char kEsc = 27, kEnter = 13, kTab = 9, kBackspace = 8;
 inline constexpr char kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
 inline constexpr char kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81;
 inline constexpr char kIns = 82, kDel = 83;
 inline constexpr char kF1 = 59, kF8 = 66, kF10 = 68;
+inline constexpr unsigned char kF11 = 133, kF12 = 134;
 
 }  // namespace cnc

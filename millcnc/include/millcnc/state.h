@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "millcnc/cnc_screen.h"
 #include "plat/platform.h"
 
 namespace millcnc {
@@ -84,22 +85,10 @@ struct DrillingState {
   std::int16_t bottom = 0;  // hole bottom Z, whole millimetres
 };
 
-inline constexpr int kRepeatLevels = 10;
-inline constexpr int kCallLevels = 100;
-
-// H n ... M20.  Levels are 1-based; top 0 means empty.
-struct RepeatStack {
-  std::array<std::int32_t, kRepeatLevels + 1> position{};
-  std::array<std::int16_t, kRepeatLevels + 1> count{};
-  std::int16_t top = 0;
-};
-
-// P n ... %n ... M29.  Levels are 1-based; top 0 means empty.
-struct CallStack {
-  std::array<std::int32_t, kCallLevels + 1> position{};
-  std::array<std::int16_t, kCallLevels + 1> label{};
-  std::int16_t top = 0;
-};
+inline constexpr int kRepeatLevels = cnc::kRepeatLevels;
+inline constexpr int kCallLevels = cnc::kCallLevels;
+using RepeatStack = cnc::RepeatStack;  // H n ... M20
+using CallStack = cnc::CallStack;      // P n ... %n ... M29
 
 inline constexpr int kBlockCells = 64;   // cells 0..63
 inline constexpr int kBlockChars = 62;   // most characters read into a block
