@@ -14,19 +14,15 @@
 
 namespace cad {
 
-namespace {
-constexpr float kCoincident = 0.002f;
-}  // namespace
-
 float arc_center_of_chord(float& x1, float& y1, float x2, float y2, float r,
-                          bool clockwise) {
+                          bool clockwise, float coincident) {
   const float dx = x2 - x1, dy = y2 - y1;
   const float chord = std::sqrt(dx * dx + dy * dy);
   const float half_chord = chord / 2.0f;
   if (r < half_chord) r = half_chord;
 
   const float mx = (x1 + x2) / 2.0f, my = (y1 + y2) / 2.0f;
-  if (std::fabs(dx) < kCoincident && std::fabs(dy) < kCoincident) {
+  if ((std::fabs(dx) < coincident && std::fabs(dy) < coincident) || !(chord > 0.0f)) {
     // Start and end coincide: no chord to stand on.
     x1 = mx;
     y1 = my;

@@ -31,13 +31,7 @@ void reset_program_and_redraw(std::int16_t mode) {
   if (mode == 1) new_program();
   if (mode == 3) append_header_block();
   if (mode == 2) keep_origin_in_drawing();
-
-  mouse_call(2);
-  draw_main_frame();
-  draw_parameter_panel();
-  redraw_drawing(mode);
-  redraw_contour();
-  mouse_call(1);
+  redraw_editor_screen(mode);
 }
 
 }  // namespace cad

@@ -78,7 +78,7 @@ void advance_block_number() {
     ed.block.n += step;
 }
 
-void write_numbered_block(const std::string& body) {
+void write_numbered_block(const std::string& body, bool read_out) {
   if (body.empty()) {
     plat::print_at(30, 1, std::string(50, ' '));
     return;
@@ -89,7 +89,7 @@ void write_numbered_block(const std::string& body) {
   plat::print_at(30, 1, echo);
   plat::file_write(2, block + "\r\n");
   advance_block_number();
-  show_coordinates(1);
+  if (read_out) show_coordinates(1);
 }
 
 void block_step_pause(bool esc_releases) {

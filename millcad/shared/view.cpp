@@ -101,6 +101,15 @@ void draw_axes(int colour) {
   plat::circle(ox, oy, 4, colour);
 }
 
+void redraw_editor_screen(std::int16_t mode) {
+  mouse_call(2);
+  draw_main_frame();
+  draw_parameter_panel();
+  redraw_drawing(mode);
+  redraw_contour();
+  mouse_call(1);
+}
+
 void redraw_drawing(std::int16_t mode) {
   plat::fill_box(48, 20, 639, 447, ed.colors.background);
   draw_grid();

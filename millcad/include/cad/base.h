@@ -97,9 +97,9 @@ bool open_reader(std::string_view dos_path, ItemReader& reader);
 // The centre of the arc of radius r from (x1, y1) to (x2, y2), clockwise or
 // counter-clockwise, written into (x1, y1): the centre of the shorter arc
 // (at most a half circle) in that direction.  Returns the radius used (r, or
-// half the chord when r is shorter).  Start and end within 0.002 of each
-// other give their midpoint.
+// half the chord when r is shorter).  Start and end within `coincident` of
+// each other in both coordinates (or the same point) give their midpoint.
 float arc_center_of_chord(float& x1, float& y1, float x2, float y2, float r,
-                          bool clockwise);
+                          bool clockwise, float coincident = 0.002f);
 
 }  // namespace cad

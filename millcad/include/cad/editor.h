@@ -117,9 +117,9 @@ void advance_block_number();
 bool store_name_ok(std::string_view name, std::size_t longest = 7);
 // The block writers' common end: "N<n>" + body written through channel 2 as
 // one line, echoed on row 30 ("  " + block, padded to 52 columns), the
-// number advanced and the current point shown; an empty body only clears
-// the echo row.
-void write_numbered_block(const std::string& body);
+// number advanced and the current point shown (unless not `read_out`: the
+// cutting editor shows none); an empty body only clears the echo row.
+void write_numbered_block(const std::string& body, bool read_out = true);
 // The pause after every block: in step mode a wait for Enter (or Esc when
 // `esc_releases`; Space also leaves step mode, other keys are ignored);
 // otherwise one look at the keyboard (Enter enters step mode) and the
@@ -195,6 +195,9 @@ bool drawing_has_room(int values);
 // The origin pixel into the axis records of the drawing buffer (values 5 and
 // 10), where the redraw takes it from.
 void keep_origin_in_drawing();
+// The whole screen drawn again: frame, panel, drawing (redraw_drawing with
+// `mode`), contours, with the pointer hidden meanwhile.
+void redraw_editor_screen(std::int16_t mode);
 // Appends `count` values (whole records of five) to the drawing file, one
 // record per line, and to the buffer; false (nothing written) when
 // drawing_has_room refuses or the file cannot be written.
