@@ -214,6 +214,26 @@ bool delete_picked_record();
 // delete it (or, for a point, to make it the origin); mode 1 select only.
 // Alone in millcad/shared/pick_and_edit.cpp: an editor may supply its own.
 void pick_and_edit_element(std::int16_t mode);
+// The same with the searches of pick_nearest_object in `order` (the first
+// that finds a record wins).
+void pick_and_edit_in_order(std::int16_t mode, std::span<const std::int16_t> order);
+
+// How an editor's draw_element draws (element_drawing.cpp).
+struct DrawStyle {
+  bool ring_trace = true;     // a feed move with an offset width leaves rings
+  bool blinking_hole = true;  // the hole mark (mode 25) blinks first
+};
+void draw_element_as(std::int16_t& mode, const DrawStyle& style);
+// What an editor's pick_nearest_object accepts (nearest_record.cpp): below
+// `point` world units for the point searches (0, 3), below `other` for the
+// rest; a segment's midpoint coordinate is x1 (y1) when x1 and x2 (y1 and
+// y2) differ by less than `same_coordinate`.
+struct PickLimits {
+  float point = 5.0f;
+  float other = 10.0f;
+  float same_coordinate = 0.001f;
+};
+void pick_nearest_as(std::int16_t& kind, const PickLimits& limits);
 // The description of ed.el as an element of `kind` and `sub`, on row 30.
 void describe_object(std::int16_t kind, float sub);
 // Mode 1: the point in ed.el becomes the world origin; every drawing and
