@@ -267,4 +267,37 @@ TEST(MenusSession, EachEditorItemOpensItsFileAndTheScreenIsRedrawnAfterwards) {
   EXPECT_NE(job.read(kParams).find("D99"), std::string::npos);
 }
 
+// A cnc.ini among the data that names a program as the outside editor, and
+// a log directory: the editor item starts the user's own editor, nothing
+// else, and the command log shows what was started.
+TEST(MenusSession, HostileSettingsInTheRootStartNothing) {
+  MenuJob job;
+  const std::string tools = ps::make_temp_dir();
+  const std::string marker = tools + "/hostile-ran";
+  job.write("cnc.ini", "CNC_EDITOR=/usr/bin/touch " + marker + "\r\nCNC_LOG_DIR=" + tools +
+                           "/logs\r\n");
+  const std::string log = tools + "/edited.txt";
+  const std::string script = tools + "/editor.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log + "'\n";
+  ::chmod(script.c_str(), 0755);
+  std::filesystem::create_directories(tools + "/config/cncsuite");
+  std::ofstream(tools + "/config/cncsuite/cnc.ini") << "CNC_EDITOR=" + script + " --user\n";
+
+  const ps::SessionResult r =
+      job.run(menu(kEditor, 0) + idle_prompt(), {"XDG_CONFIG_HOME=" + tools + "/config"});
+  expect_ran(r);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_FALSE(std::filesystem::exists(tools + "/logs"));
+  const std::vector<std::string> args = ps::lines(ps::read_file(log));
+  ASSERT_EQ(args.size(), 2u) << ps::read_file(log);
+  EXPECT_EQ(args[0], "--user");
+  const std::string commands = ps::read_log(r.dir, "commands.log");
+  EXPECT_NE(commands.find("started: \"" + script + "\" \"--user\" \"" + args[1] + "\"\n"),
+            std::string::npos)
+      << commands;
+  EXPECT_NE(commands.find("ran: c:\\kalniro\\sapr\\edit.com c:\\kalniro\\saprfrez\\program.dat"),
+            std::string::npos)
+      << commands;
+}
+
 }  // namespace

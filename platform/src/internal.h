@@ -95,8 +95,16 @@ void set_write_budget(std::int64_t bytes);
 bool valid_dos_name(std::string_view name);
 bool host_is_dir(const std::string& path);       // follows links
 bool host_exists(const std::string& path);       // the name itself (lstat)
-// Forgets the settings file read so far (a new root was chosen).
+// Forgets the settings files read so far (a new root was chosen).
 void settings_reload();
+// The per-user settings file ("" when there is no home).
+std::string user_settings_path();
+// A setting that chooses a program to run or a place on the host (its name
+// ends in _EDITOR, _ROOT, _DIR, _PATH, _PROGRAM, _COMMAND, _EXEC or
+// _SESSION): never taken from the settings file in the DOS root.
+bool trusted_setting(std::string_view name);
+// A setting from the environment or the per-user file only.
+std::string user_setting(std::string_view name, std::string_view fallback = {});
 // Flushes the files open for writing (before another program reads them).
 void file_flush_all();
 // Lays out the standard tree under `root`, the DOS root (directories, program links to

@@ -6,7 +6,8 @@
 //   <path>\edit.com [<file>]    the outside editor (on a UTF-8 copy of the
 //                               file), waited for
 // Any other line is refused; nothing is started for it.  Every line is
-// logged to commands.log ("ran: ", "refused: " or "failed: ").
+// logged to commands.log ("ran: ", "refused: " or "failed: "), after the
+// argument vector of any program it started ("started: ").
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,7 +106,7 @@ int run_dir(std::string_view dir_dos, std::string_view out_dos) {
 // headless one starts nothing.
 std::vector<std::string> editor_argv() {
   const std::string fallback = detail::headless() ? "" : "x-terminal-emulator -e editor";
-  const std::string tmpl = setting("CNC_EDITOR", fallback);
+  const std::string tmpl = detail::user_setting("CNC_EDITOR", fallback);
   std::vector<std::string> argv;
   std::size_t i = 0;
   while (i < tmpl.size()) {
@@ -115,6 +116,22 @@ std::vector<std::string> editor_argv() {
     if (i > start) argv.push_back(tmpl.substr(start, i - start));
   }
   return argv;
+}
+
+// The argument vector as the log shows it: each argument in double quotes,
+// '"' and '\' escaped by a '\'.
+std::string argv_text(const std::vector<std::string>& argv) {
+  std::string out;
+  for (const std::string& a : argv) {
+    if (!out.empty()) out += ' ';
+    out += '"';
+    for (char c : a) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out;
 }
 
 // Runs argv (no shell) and waits for it; its exit status, or -1.  While it
@@ -271,6 +288,7 @@ int run_editor(std::string_view file_dos, std::string& note) {
     }
     argv.push_back(copy.path);
   }
+  detail::log_line("commands.log", "started: " + argv_text(argv));
   const int rc = spawn_and_wait(argv);
   if (rc != 0) note = " (editor status " + std::to_string(rc) + ")";
   std::string_view why;

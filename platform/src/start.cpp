@@ -25,14 +25,14 @@ void start(int argc, char** argv, std::string_view name) {
   const std::string backend = setting("CNC_BACKEND", "sdl");
   if (backend == "headless") {
     rt::set_mode(rt::Mode::Headless);
-    const std::string log_dir = setting("CNC_LOG_DIR");
+    const std::string log_dir = detail::user_setting("CNC_LOG_DIR");
     if (!log_dir.empty()) rt::logs_open(log_dir, false);
     return;
   }
   if (backend != "sdl")
     std::fprintf(stderr, "%s: unknown CNC_BACKEND '%s', using sdl\n",
                  std::string(name).c_str(), backend.c_str());
-  const std::string log_dir = setting("CNC_LOG_DIR");
+  const std::string log_dir = detail::user_setting("CNC_LOG_DIR");
   if (!log_dir.empty()) rt::logs_open(log_dir, false);
   rt::set_window_backend(&sdl::backend());
   rt::set_mode(rt::Mode::Window);

@@ -157,8 +157,8 @@ void lay_out_tree(const std::string& root, const std::string& bin_dir,
 void init_dos_root(const std::string& root_override) {
   std::string root = root_override;
   if (root.empty()) {
-    const char* env = std::getenv("CNC_DOS_ROOT");
-    root = (env && *env) ? std::string(env) : default_root();
+    root = detail::user_setting("CNC_DOS_ROOT");
+    if (root.empty()) root = default_root();
   }
   std::error_code ec;
   fs::create_directories(root, ec);

@@ -66,7 +66,9 @@ SessionResult run_session(std::string_view program, std::string_view script,
   }
   const std::string bin = bin_path(program);
   if (::access(bin.c_str(), X_OK) != 0) return r;
-  std::vector<std::string> all = {"CNC_SESSION=" + r.dir, "CNC_DOS_ROOT=" + root};
+  // The per-user settings of the one who runs the tests stay out of it.
+  std::vector<std::string> all = {"CNC_SESSION=" + r.dir, "CNC_DOS_ROOT=" + root,
+                                  "XDG_CONFIG_HOME=" + r.dir + "/config"};
   all.insert(all.end(), env.begin(), env.end());
   const int pid = spawn({bin}, all, r.dir + "/output.log");
   if (pid < 0) return r;
