@@ -1,8 +1,12 @@
 // The DOS root and the standard tree under it: the directories the programs
 // work in, each program's .exe path leading to its built binary, and the
-// help and sample files the build ships under share/dos.  Nothing that
-// exists is ever overwritten (a stale link to a program is refreshed), and
-// nothing is laid out through a link that leads out of the root.
+// help files the build ships under share/dos.  On the first start, when the
+// root itself is made, the sample work files under share/samples (the
+// editors' parameter tables, a sample drawing and its listing) are laid out
+// as well: once only, so that a work file the operator deleted stays
+// deleted.  Nothing that exists is ever overwritten (a stale link to a
+// program is refreshed), and nothing is laid out through a link that leads
+// out of the root.
 #include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -161,6 +165,8 @@ void init_dos_root(const std::string& root_override) {
     if (root.empty()) root = default_root();
   }
   std::error_code ec;
+  // A root made now is a first start: it gets the sample work files too.
+  const bool first_start = !fs::exists(root, ec);
   fs::create_directories(root, ec);
   const fs::path canon = fs::weakly_canonical(fs::absolute(root, ec), ec);
   g_root = canon.empty() ? root : canon.string();
@@ -172,6 +178,8 @@ void init_dos_root(const std::string& root_override) {
     return;
   }
   lay_out_tree(g_root, exe_dir(), exe_dir() + "/../share/dos");
+  if (first_start && host_is_dir(exe_dir() + "/../share/samples"))
+    copy_missing(exe_dir() + "/../share/samples", g_root);
 }
 
 }  // namespace detail
