@@ -179,7 +179,7 @@ void init_dos_root(const std::string& root_override) {
   }
   lay_out_tree(g_root, exe_dir(), exe_dir() + "/../share/dos");
   if (first_start && host_is_dir(exe_dir() + "/../share/samples"))
-    copy_missing(exe_dir() + "/../share/samples", g_root);
+    copy_missing(exe_dir() + "/../share/samples", "");
 }
 
 }  // namespace detail
