@@ -10,17 +10,6 @@
 
 namespace cad {
 
-namespace {
-
-void print_value(int colour, int row, int column, const std::string& letter,
-                 float value) {
-  plat::set_color(colour);
-  plat::print_at(row, column, letter);
-  plat::print(plat::format_picture("#####.###", value));
-}
-
-}  // namespace
-
 void show_coordinates(std::int16_t mode) {
   float x = 0, y = 0;
   if (mode == 0) {
@@ -36,9 +25,9 @@ void show_coordinates(std::int16_t mode) {
     y = ed.el.y;
   }
   if (mode == 0 || mode == 1) {
-    print_value(4, 30, 55, ed.axes.letter[0], x);
-    print_value(1, 30, 68, ed.axes.letter[1], y);
-    print_value(5, 29, 68, ed.axes.letter[2], ed.el.z);
+    print_read_out(4, 30, 55, ed.axes.letter[0], x);
+    print_read_out(1, 30, 68, ed.axes.letter[1], y);
+    print_read_out(5, 29, 68, ed.axes.letter[2], ed.el.z);
   }
   plat::set_color(ed.colors.text);
 }

@@ -10,17 +10,7 @@
 
 namespace cad {
 
-namespace {
-
-struct ConstructionMenu {
-  i16 kind;
-  i16 x, y, w, h;
-  std::array<std::string_view, 4> items;
-  std::string_view title;
-  std::array<std::string_view, 4> prompts;
-};
-
-void run_menu(const ConstructionMenu& menu) {
+void run_construction_menu(const ConstructionMenu& menu) {
   for (std::size_t i = 0; i < menu.items.size(); ++i)
     ed.popup.item[i] = std::string(menu.items[i]);
   ed.popup.item[menu.items.size()] = std::string(menu.title);
@@ -35,8 +25,6 @@ void run_menu(const ConstructionMenu& menu) {
   construct_element(kind, method, prompt);
 }
 
-}  // namespace
-
 void point_menu() {
   static const ConstructionMenu menu{
       0, 60, 15, 216, 68,
@@ -47,7 +35,7 @@ void point_menu() {
        "Выбирите точку пересечения двух линий"_cp,
        "Выбирите точку пересечения линии с окруностью"_cp,
        "Выбирите левое нижнее место поле точек"_cp}};
-  run_menu(menu);
+  run_construction_menu(menu);
 }
 
 void line_menu() {
@@ -58,7 +46,7 @@ void line_menu() {
       "линия"_cp,
       {"Задайте горизонтальную линию! "_cp, "Задайте вертикальную линию! "_cp,
        "Выбирите первую точку прямой! "_cp, "Выбирите известную точку! "_cp}};
-  run_menu(menu);
+  run_construction_menu(menu);
 }
 
 void circle_menu() {
@@ -71,7 +59,7 @@ void circle_menu() {
        "Левой кнопкой выбирите точку центра окружности! "_cp,
        "Левой кнопкой выбирите первую точку на окружности!"_cp,
        "Левой кнопкой выбирите первую точку на окружности!"_cp}};
-  run_menu(menu);
+  run_construction_menu(menu);
 }
 
 }  // namespace cad

@@ -292,15 +292,20 @@ bool read_contour_record(ItemReader& reader, ContourRecord& rec) {
   return true;
 }
 
-void contour_menu() {
+void contour_menu() { run_contour_menu(162, 6); }
+
+void run_contour_menu(std::int16_t width, std::int16_t items) {
   ed.el.kind = 3;
   const std::string_view texts[] = {
       "Нарисовать"_cp, "Удалить"_cp,      "Перетащить"_cp,
       "Повернуть"_cp,  "Перерисовать"_cp, "Выбрать кривую ACAD"_cp,
       "контур"_cp};
-  for (std::size_t i = 0; i < 7; ++i) ed.popup.item[i] = std::string(texts[i]);
-  i16 x = 260, y = 15, w = 162, h = 17 * 6, count = 6;
+  const auto n = static_cast<std::size_t>(items < 1 ? 1 : items > 6 ? 6 : items);
+  for (std::size_t i = 0; i < n; ++i) ed.popup.item[i] = std::string(texts[i]);
+  ed.popup.item[n] = std::string(texts[6]);
+  i16 x = 260, y = 15, w = width, h = static_cast<i16>(17 * n), count = static_cast<i16>(n);
   popup_menu(x, y, w, h, count);
+  if (count >= static_cast<i16>(n)) return;
   switch (count) {
     case 0:
       enter_contour(0);

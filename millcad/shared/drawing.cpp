@@ -59,6 +59,30 @@ float& value(int index) { return ed.drawing.v[static_cast<std::size_t>(index)]; 
 
 // ---------------------------------------------------------- the file ------
 
+void start_new_form(std::int16_t origin_x, std::int16_t origin_y) {
+  if (!plat::file_write_all(ed.files.contour, ""))
+    prompt_until_key("Не удалось очистить файл контуров! Нажмите клавишу"_cp);
+  DrawingBuffer& b = ed.drawing;
+  b.v.fill(0.0f);
+  b.used = 0;
+  b.partial = 0;
+  ed.view.origin_x = origin_x;
+  ed.view.origin_y = origin_y;
+  // An empty drawing file is started anew by load_drawing: the two axis
+  // records carrying the origin pixel and an empty record, as one line of
+  // fifteen integers.
+  if (!plat::file_write_all(ed.files.drawing, ""))
+    prompt_until_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
+  load_drawing();
+  reset_program_and_redraw(1);
+}
+
+void ask_new_form(std::int16_t origin_x, std::int16_t origin_y) {
+  show_prompt("Вы хотите удалить ВСЕ и создать новую форму ? Да(Y)"_cp);
+  const std::string key = plat::wait_key();
+  if (key == "y" || key == "Y") start_new_form(origin_x, origin_y);
+}
+
 void load_drawing() {
   DrawingBuffer& b = ed.drawing;
   b.used = 0;

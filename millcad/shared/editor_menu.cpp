@@ -8,6 +8,7 @@
 // that are no longer where the file has them and write them back over the
 // operator's edit.  The parameter table in memory stays as it is (an edit
 // of tekpar.dat counts from the next start).
+#include <span>
 #include <string>
 
 #include "cad/editor.h"
@@ -27,29 +28,35 @@ void set_up_editor_screen() {
   plat::set_color(ed.colors.text);
 }
 
-void editor_menu() {
-  const WorkFileNames& f = ed.files;
-  const std::string* const files[7] = {&f.program,     &f.hotkey_help, &f.help,
-                                       &f.editor_help, &f.parameters,  &f.contour,
-                                       &f.drawing};
-  const std::string_view texts[8] = {"ISO-программа"_cp, "Клавиши САПР"_cp, "Справка САПР"_cp,
-                                     "Справка Редак"_cp, "Параметры"_cp,    "Контуры"_cp,
-                                     "Формы"_cp,         "Редактор"_cp};
-  for (std::size_t i = 0; i < 8; ++i) ed.popup.item[i] = std::string(texts[i]);
-  i16 x = 500, y = 15, w = 117, h = 119, count = 7;
+void run_editor_menu(std::span<const EditorMenuItem> items, std::int16_t height) {
+  const std::size_t n = items.size() < kMaxPopupItems ? items.size() : kMaxPopupItems;
+  for (std::size_t i = 0; i < n; ++i) ed.popup.item[i] = std::string(items[i].text);
+  ed.popup.item[n] = "Редактор"_cp;
+  const auto count_items = static_cast<i16>(n);
+  i16 x = 500, y = 15, w = 117, h = height, count = count_items;
   popup_menu(x, y, w, h, count);
-  if (count < 0 || count > 7) return;
+  if (count < 0 || count > count_items) return;
 
-  // Item 7 is a press in the box that hit no item: only the redraw.
+  // count_items is a press in the box that hit no item: only the redraw.
   bool failed = false;
-  if (count < 7)
-    failed = plat::shell(f.editor_command + *files[static_cast<std::size_t>(count)]) != 0;
+  const std::string* file = count < count_items ? items[static_cast<std::size_t>(count)].file : nullptr;
+  if (file != nullptr) failed = plat::shell(ed.files.editor_command + *file) != 0;
 
   set_up_editor_screen();
-  if (count == 6) load_drawing();
+  if (file == &ed.files.drawing) load_drawing();
   reset_program_and_redraw(2);
   mouse_call(1);
   if (failed) prompt_until_key("Внешний редактор не запустился! Нажмите клавишу"_cp);
+}
+
+void editor_menu() {
+  const WorkFileNames& f = ed.files;
+  const EditorMenuItem items[7] = {
+      {"ISO-программа"_cp, &f.program},  {"Клавиши САПР"_cp, &f.hotkey_help},
+      {"Справка САПР"_cp, &f.help},      {"Справка Редак"_cp, &f.editor_help},
+      {"Параметры"_cp, &f.parameters},   {"Контуры"_cp, &f.contour},
+      {"Формы"_cp, &f.drawing}};
+  run_editor_menu(items, 119);
 }
 
 }  // namespace cad

@@ -10,24 +10,6 @@
 
 namespace cad {
 
-void start_new_form(std::int16_t origin_x, std::int16_t origin_y) {
-  if (!plat::file_write_all(ed.files.contour, ""))
-    prompt_until_key("Не удалось очистить файл контуров! Нажмите клавишу"_cp);
-  DrawingBuffer& b = ed.drawing;
-  b.v.fill(0.0f);
-  b.used = 0;
-  b.partial = 0;
-  ed.view.origin_x = origin_x;
-  ed.view.origin_y = origin_y;
-  // An empty drawing file is started anew by load_drawing: the two axis
-  // records carrying the origin pixel and an empty record, as one line of
-  // fifteen integers.
-  if (!plat::file_write_all(ed.files.drawing, ""))
-    prompt_until_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
-  load_drawing();
-  reset_program_and_redraw(1);
-}
-
 void run_file_menu(std::int16_t new_form_x, std::int16_t new_form_y) {
   const std::string_view texts[7] = {
       " Создать новую форму"_cp,   " Открыть AUTOCAD.dxf"_cp,    " Сохранить ISO как..."_cp,
@@ -37,12 +19,9 @@ void run_file_menu(std::int16_t new_form_x, std::int16_t new_form_y) {
   i16 x = 2, y = 15, w = 220, h = 102, count = 6;
   popup_menu(x, y, w, h, count);
   switch (count) {
-    case 0: {
-      show_prompt("Вы хотите удалить ВСЕ и создать новую форму ? Да(Y)"_cp);
-      const std::string key = plat::wait_key();
-      if (key == "y" || key == "Y") start_new_form(new_form_x, new_form_y);
+    case 0:
+      ask_new_form(new_form_x, new_form_y);
       break;
-    }
     case 1:
       load_dxf_drawing();
       break;

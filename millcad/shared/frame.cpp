@@ -1,7 +1,7 @@
-// The editor screen's pull-down menu box, the status row and the click
-// wait, shared by the three editors, and the screen frame that the milling
-// and the cutting editor's draw_main_frame members draw.  The prompt row
-// and the coordinate read-out are hook members (each editor may draw its
+// The editor screen's pull-down menu box and the click wait, shared by the
+// three editors, and the screen frame that the milling and the cutting
+// editor's draw_main_frame members draw.  The prompt and status rows and
+// the coordinate read-out are hook members (each editor may draw its
 // own), see millcad/hooks/.
 #include <string>
 #include <string_view>
@@ -145,10 +145,16 @@ void draw_editor_frame(std::string_view sixth) {
   mouse_call(1);
 }
 
-void show_status(std::string_view text) {
-  plat::locate(30, 2);
+void print_padded(int row, int column, std::string_view text, std::size_t width) {
+  plat::locate(row, column);
   plat::print(text);
-  if (text.size() < 40) plat::print(std::string(40 - text.size(), ' '));
+  if (text.size() < width) plat::print(std::string(width - text.size(), ' '));
+}
+
+void print_read_out(int colour, int row, int column, std::string_view letter, float value) {
+  plat::set_color(colour);
+  plat::print_at(row, column, letter);
+  plat::print(plat::format_picture("#####.###", value));
 }
 
 void prompt_until_key(std::string_view text) {

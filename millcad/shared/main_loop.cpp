@@ -86,11 +86,14 @@ void zoom_out() {
   reset_program_and_redraw(2);
 }
 
-void zoom_in() {
+void zoom_in(bool real_halving) {
   if (ed.view.width <= 32) return;
   const i16 centre = centre_world_x();
-  ed.view.grid_step = halved_grid_step(ed.view.grid_step);
-  set_view_width(static_cast<i16>(ed.view.width / 2), centre);
+  ViewTransform& v = ed.view;
+  v.grid_step = real_halving ? v.grid_step / 2.0f : halved_grid_step(v.grid_step);
+  const i16 width = real_halving ? plat::cint(static_cast<float>(v.width) / 2.0f)
+                                 : static_cast<i16>(v.width / 2);
+  set_view_width(width, centre);
   reset_program_and_redraw(2);
 }
 
@@ -102,12 +105,14 @@ void finer_grid() {
 }
 
 // Panning: the origin moves by 100 pixels.  Up and down stop at their
-// limits (the menu bar bottom + 5, twice the drawing area bottom); left and
-// right move only while the origin is inside theirs.
-void pan(int scan) {
+// limits (the menu bar bottom + 5, and the editor's, by default twice the
+// drawing area bottom); left and right move only while the origin is
+// inside theirs.
+void pan(const MainLoop& editor, int scan) {
   ViewTransform& v = ed.view;
   const int up_limit = ed.layout.menu_bottom + 5;
-  const int down_limit = 2 * ed.layout.area_bottom;
+  const int down_limit =
+      editor.pan_down_limit != 0 ? editor.pan_down_limit : 2 * ed.layout.area_bottom;
   switch (scan) {
     case kUp:
       v.origin_y = static_cast<i16>(v.origin_y - 100 < up_limit ? up_limit
@@ -137,9 +142,14 @@ constexpr std::size_t kFreeBlockText = 61 - 8;
 
 // "k": a block typed by the operator is appended to the program work file
 // as it was typed (blanks left out) and the block number moves on.
-void free_block() {
-  std::string text = "N" + short_text(ed.block.n);
-  if (text.size() < kFreeBlockText) text.resize(kFreeBlockText, ' ');
+void free_block(const MainLoop& editor) {
+  std::string text;
+  if (editor.free_block_text != nullptr) {
+    text = editor.free_block_text();
+  } else {
+    text = "N" + short_text(ed.block.n);
+    if (text.size() < kFreeBlockText) text.resize(kFreeBlockText, ' ');
+  }
   edit_box(text);
   if (text == kEscText) return;
   const int status = plat::file_open(ed.files.program, plat::OpenMode::Append, 2);
@@ -166,24 +176,33 @@ void marker_preview() {
 
 void hot_key(const MainLoop& editor, const Key& key) {
   if (key.extended) {
-    pan(key.code);
+    pan(editor, key.code);
     return;
   }
   switch (key.code) {
     case '-': zoom_out(); break;
-    case '=': zoom_in(); break;
+    case '=': zoom_in(editor.real_zoom_halving); break;
     case '+':
       ed.view.grid_step *= 2.0f;
       reset_program_and_redraw(2);
       break;
     case '_': finer_grid(); break;
-    case 'k': free_block(); break;
     default:
+      if (key.code > 0 && editor.free_block_keys.find(static_cast<char>(key.code)) !=
+                              std::string_view::npos) {
+        free_block(editor);
+        break;
+      }
       // The parameter letter keys of the editor.
       if (parameter_letter_key(std::string(1, static_cast<char>(key.code)),
                                editor.letter_keys))
         break;
-      if (key.code == ' ') marker_preview();
+      if (key.code == ' ') {
+        if (editor.space_key != nullptr)
+          editor.space_key();
+        else
+          marker_preview();
+      }
       break;
   }
 }
@@ -220,10 +239,20 @@ void drawing_area_click(const MainLoop& editor) {
 
 }  // namespace
 
+void edit_element_under_pointer() {
+  while (!plat::inkey().empty()) {
+  }
+  mouse_call(2);
+  ed.contour.pick_only = 0;
+  pick_and_edit_element(0);
+  mouse_call(1);
+}
+
 void main_loop_pass(const MainLoop& editor) {
   // The idle prompt: the codes at columns 12 and 26 of both prompt texts
   // sum to 404; anything else on the row means it was overwritten.
-  if (plat::screen_char(29, 12) + plat::screen_char(29, 26) != 404)
+  if (editor.prompt_every_pass ||
+      plat::screen_char(29, 12) + plat::screen_char(29, 26) != 404)
     show_prompt("Выбирите нужную опцию меню!"_cp);
 
   show_coordinates(0);
@@ -239,9 +268,11 @@ void main_loop_pass(const MainLoop& editor) {
     if (editor.reset_operation_before_menu) ed.contour.operation_mode = 0;
     open_menu_at(editor, x);
     wait_no_button();
-  } else if (y > ed.layout.menu_bottom && y < ed.layout.area_bottom - 8 &&
+  } else if (y > ed.layout.menu_bottom &&
+             y < (editor.panel_bottom != 0 ? editor.panel_bottom : ed.layout.area_bottom - 8) &&
              x < ed.layout.panel_right) {
-    // Hint and in-place edit of the panel rows 3..28.
+    // Hint and in-place edit of the panel rows 3..28 (or up to the
+    // editor's bottom).
     parameter_panel_mouse(static_cast<i16>(x), static_cast<i16>(y),
                           loop.hint_flag);
   } else {
@@ -252,19 +283,20 @@ void main_loop_pass(const MainLoop& editor) {
   if (key.code >= 0) hot_key(editor, key);
 }
 
-void init_editor() {
+void start_editor_screen() {
   // Graphics mode, palette (0 grey, 7 light grey, 2 near black), colour
   // roles and the text colour.
   set_up_editor_screen();
-
   calibrate_delay();
-
   ed.layout.panel_right = 48;
   ed.layout.menu_bottom = 20;
   ed.layout.area_bottom = 446;
-
-  ed.view.grid_step = 10.0f;
   ed.block.step = 2;
+}
+
+void init_editor() {
+  start_editor_screen();
+  ed.view.grid_step = 10.0f;
   ed.view.origin_x = 320;
   ed.view.origin_y = 240;
 

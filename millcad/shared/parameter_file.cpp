@@ -14,13 +14,6 @@
 namespace cad {
 namespace {
 
-void save_texts(int count) {
-  std::string bytes;
-  for (int k = 1; k <= count; ++k) bytes += ed.params.p[k] + "\r\n";
-  if (!plat::file_write_all(ed.files.parameters, bytes))
-    show_prompt("Не удалось записать файл параметров!"_cp);
-}
-
 void load_texts() {
   ItemReader reader{std::string()};
   // A missing file leaves the texts as they are (empty after a start).
@@ -57,6 +50,13 @@ void take_from_screen() {
 
 }  // namespace
 
+void save_parameter_texts(int count) {
+  std::string bytes;
+  for (int k = 1; k <= count && k <= kParameterCount; ++k) bytes += ed.params.p[k] + "\r\n";
+  if (!plat::file_write_all(ed.files.parameters, bytes))
+    show_prompt("Не удалось записать файл параметров!"_cp);
+}
+
 void derive_common_numbers() {
   const auto& p = ed.params.p;
   ParameterNumbers& n = ed.num;
@@ -90,18 +90,18 @@ void run_parameter_table(std::int16_t mode, void (*derive)()) {
       if (derive != nullptr) derive();
       break;
     case 1:
-      save_texts(kParameterCount);
+      save_parameter_texts(kParameterCount);
       break;
     case 2:
       take_from_screen();
-      save_texts(25);
+      save_parameter_texts(25);
       break;
     case 3:
       draw_parameter_panel();
       break;
     case 4:
       draw_parameter_panel();
-      save_texts(25);
+      save_parameter_texts(25);
       break;
     default:
       break;

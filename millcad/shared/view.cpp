@@ -27,6 +27,7 @@ float view_screen_xf(float x) {
   return static_cast<float>(ed.view.origin_x) + x / view_w() * 640.0f;
 }
 float view_screen_yf(float y) {
+  if (ed.view.lathe != 0) return static_cast<float>(ed.view.origin_y) + y / view_h() * 480.0f;
   return static_cast<float>(ed.view.origin_y) - y / view_h() * 480.0f;
 }
 i16 view_screen_x(float x) { return plat::cint(view_screen_xf(x)); }
@@ -36,6 +37,7 @@ float view_world_x(float sx) {
   return (sx - static_cast<float>(ed.view.origin_x)) * view_w() / 640.0f;
 }
 float view_world_y(float sy) {
+  if (ed.view.lathe != 0) return (sy - static_cast<float>(ed.view.origin_y)) * view_h() / 480.0f;
   return (static_cast<float>(ed.view.origin_y) - sy) * view_h() / 480.0f;
 }
 
@@ -46,8 +48,9 @@ void draw_sloped_line(float x, float y, float slope, int colour) {
   const std::int32_t last = plat::cint(w * (640.0f - ox) / 640.0f);
   for (std::int32_t wx = first; wx < last; ++wx) {
     const float fx = static_cast<float>(wx);
-    const float wy = static_cast<float>(
-        plat::cint(static_cast<float>(plat::cint((fx - x) * slope)) + y));
+    const float rise = ed.view.lathe != 0 ? static_cast<float>(plat::qint((fx - x) * slope))
+                                          : static_cast<float>(plat::cint((fx - x) * slope));
+    const float wy = static_cast<float>(plat::cint(rise + y));
     const i16 sy = view_screen_y(wy);
     if (sy >= 20 && sy <= 446) plat::pset(view_screen_x(fx), sy, colour);
   }
@@ -110,20 +113,11 @@ void redraw_editor_screen(std::int16_t mode) {
   mouse_call(1);
 }
 
-void redraw_drawing(std::int16_t mode) {
-  plat::fill_box(48, 20, 639, 447, ed.colors.background);
-  draw_grid();
-
+void draw_drawing_records(std::int16_t last_kind) {
   const DrawingBuffer& b = ed.drawing;
   CurrentElement& el = ed.el;
   const int colour = ed.colors.drawing;
   float arc_start = 0, arc_end = 0;  // angles of the last kind 6 record
-  // The axis records carry the origin pixel; a buffer without them (no
-  // drawing file) keeps the view's origin.
-  if (b.used >= 5) ed.view.origin_x = plat::cint(b.v[5]);
-  if (b.used >= 10) ed.view.origin_y = plat::cint(b.v[10]);
-  draw_axes(13);
-
   for (int first = 11; first + 4 <= b.used; first += 5) {
     el.kind = plat::cint(b.v[first]);
     el.sub = b.v[first + 1];
@@ -134,6 +128,7 @@ void redraw_drawing(std::int16_t mode) {
     el.sy = view_screen_y(el.y);
     el.sr = view_screen_r(el.r);
     const i16 sub = plat::cint(el.sub);
+    if (el.kind > last_kind) continue;
     switch (el.kind) {
       case 0:
         plat::circle(el.sx, el.sy, 2, 11);
@@ -164,8 +159,27 @@ void redraw_drawing(std::int16_t mode) {
         break;
     }
   }
+}
 
-  std::int16_t marker = mode == 2 ? 28 : 27;
+void origin_from_drawing() {
+  const DrawingBuffer& b = ed.drawing;
+  if (b.used >= 5) ed.view.origin_x = plat::cint(b.v[5]);
+  if (b.used >= 10) ed.view.origin_y = plat::cint(b.v[10]);
+}
+
+void redraw_drawing(std::int16_t mode) {
+  const bool lathe = ed.view.lathe != 0;
+  plat::fill_box(48, 20, 639, 447, ed.colors.background);
+  // The lathe's full redraw draws the grid after the drawing.
+  if (!lathe) draw_grid();
+
+  origin_from_drawing();
+  draw_axes(13);
+  // The turning drawing has points, lines and circles only.
+  draw_drawing_records(lathe ? 2 : 7);
+
+  // The lathe sprite is shown again at its world point whatever the mode.
+  std::int16_t marker = lathe || mode == 2 ? 28 : 27;
   draw_element(marker);
 }
 

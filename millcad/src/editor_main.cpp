@@ -26,18 +26,6 @@ constexpr MenuTitle kMenuBar[] = {
     {500, 546, editor_menu},   // "редактор"
 };
 
-// The right button in the drawing area: the element under the pointer is
-// described and may be deleted, or a point made the origin.  Keys typed
-// before are dropped.
-void edit_element_under_pointer() {
-  while (!plat::inkey().empty()) {
-  }
-  mouse_call(2);
-  ed.contour.pick_only = 0;
-  pick_and_edit_element(0);
-  mouse_call(1);
-}
-
 }  // namespace
 
 void run_editor() {

@@ -1,6 +1,7 @@
 // Shared editor procedures: declared here, defined once in millcad/, linked
 // by millcad, cutcad and lathecad.  The hook members are in cad/hooks.h.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,10 +18,15 @@ namespace cad {
 extern plat::Image screen_image;
 void popup_menu(std::int16_t& x, std::int16_t& y, std::int16_t& w,
                 std::int16_t& h, std::int16_t& count);
-void show_status(std::string_view text);
 // A message on the prompt row (show_prompt) until a key is pressed: the
 // editors' refusals and failures.
 void prompt_until_key(std::string_view text);
+// `text` at (row, column), then blanks up to `width` characters in all (a
+// longer text is printed whole).
+void print_padded(int row, int column, std::string_view text, std::size_t width);
+// One coordinate read-out: the axis letter at (row, column) in `colour`,
+// then the value as "#####.###".
+void print_read_out(int colour, int row, int column, std::string_view letter, float value);
 void wait_click(std::int16_t& result);
 // Waits until no mouse button is down (mouse function 5 until it reports 0).
 void wait_no_button();
@@ -60,6 +66,9 @@ void run_parameter_table(std::int16_t mode, void (*derive)());
 // The numbers every editor takes from the table: P1, P11 (also the offset
 // width), P12..P15, P18 and P23, the axis letters from P2 and the view size.
 void derive_common_numbers();
+// P1..P`count` written to the parameter file one per line (the file
+// rewritten; a failure is shown on the prompt row).
+void save_parameter_texts(int count);
 // Takes a drilling-cycle text apart into P12..P16 (start flag 0: the text
 // begins with its "G" word somewhere after a lead).
 void parse_cycle_text(std::string text, std::int16_t start_flag);
@@ -149,6 +158,9 @@ struct ContourRecord {
 // The most records of one contour that a program keeps in memory.
 inline constexpr int kMaxContourRecords = 2500;
 void contour_menu();
+// The "контур" pull-down with the first `items` of its six items (the sixth
+// takes a DXF polyline) in a box `width` pixels wide.
+void run_contour_menu(std::int16_t width, std::int16_t items);
 void enter_contour(std::int16_t mode);
 void select_contour();
 void redraw_contour();
@@ -178,8 +190,16 @@ void draw_grid();
 void draw_area_frame();
 // Repaints the drawing area from the drawing buffer; mode 2 then places the
 // tool marker at the previous point, any other mode re-captures it where it
-// is.
+// is.  In the lathe view the grid is left to the caller, only points, lines
+// and circles are drawn and the sprite is always shown again at its point.
 void redraw_drawing(std::int16_t mode);
+// The origin pixel from the axis records of the drawing buffer (values 5
+// and 10); a buffer without them keeps the view's origin.
+void origin_from_drawing();
+// Every record of the drawing buffer after the axes, of a kind up to
+// `last_kind`, drawn in the view (0 point, 1 line, 2 circle, 5 segment,
+// 6 arc angles, 7 arc); each passes through ed.el, which keeps the last.
+void draw_drawing_records(std::int16_t last_kind);
 // Rotates ed.el.x/y (and, for arcs, ed.el.i/j) about the world origin by
 // `angle` degrees, counter-clockwise for positive angles.
 void rotate_point(float angle);
@@ -244,6 +264,16 @@ void move_origin(std::int16_t mode);
 void last_origin_shift(float& dx, float& dy);
 
 // Construction menus ("точка", "линия", "круг").
+// One construction pull-down: its box, four methods with their first
+// prompts, and the element kind handed to construct_element.
+struct ConstructionMenu {
+  i16 kind;
+  i16 x, y, w, h;
+  std::array<std::string_view, 4> items;
+  std::string_view title;
+  std::array<std::string_view, 4> prompts;
+};
+void run_construction_menu(const ConstructionMenu& menu);
 void point_menu();
 void line_menu();
 void circle_menu();
@@ -255,8 +285,20 @@ void run_file_menu(std::int16_t new_form_x, std::int16_t new_form_y);
 // The new form: empty contour file, a drawing of only the axes with the
 // origin at (x, y), a new program, the screen redrawn.
 void start_new_form(std::int16_t origin_x, std::int16_t origin_y);
+// The file menu's question "delete everything?"; "y" or "Y" makes the new
+// form, any other key nothing.
+void ask_new_form(std::int16_t origin_x, std::int16_t origin_y);
 // The "Редактор" pull-down: a work or help file in the outside editor.
 void editor_menu();
+// An editor's "Редактор" pull-down (box at x 500, y 15, 117 pixels wide):
+// each item opens its file in the outside editor; afterwards the screen is
+// set up and redrawn (the drawing read again when its file was the one
+// edited).
+struct EditorMenuItem {
+  std::string_view text;
+  const std::string* file;  // one of ed.files
+};
+void run_editor_menu(std::span<const EditorMenuItem> items, std::int16_t height);
 // Graphics mode, palette, colour roles and text colour as at start-up.
 void set_up_editor_screen();
 
@@ -267,6 +309,10 @@ void generate_toolpath(std::int16_t kind, std::int16_t pattern);
 
 // Start-up and main loop.
 void init_editor();
+// The start of every editor's init_editor: the screen set up, the delay
+// calibrated, the layout (panel edge 48, menu bar bottom 20, drawing area
+// bottom 446) and the block number step 2.
+void start_editor_screen();
 [[noreturn]] void run_editor();
 // The work-file names (WorkFileNames) of the milling editor, as run_editor
 // sets them before init_editor; the cutting editor changes the store
@@ -287,7 +333,29 @@ struct MainLoop {
   // The right button in the drawing area (null: nothing).
   void (*right_button)() = nullptr;
   std::span<const LetterKey> letter_keys;
+  // The idle prompt written at every pass (else only when the prompt row
+  // no longer shows it).
+  bool prompt_every_pass = false;
+  // The parameter panel reacts above this pixel row (0: 8 rows above the
+  // drawing area bottom, so that row 28 is part of it).
+  i16 panel_bottom = 0;
+  // The Down key stops the origin at this pixel row (0: twice the drawing
+  // area bottom).
+  i16 pan_down_limit = 0;
+  // "=" halves the view width to the nearest whole number and the grid
+  // step as a real (else both as integer quotients, the step at least 1).
+  bool real_zoom_halving = false;
+  // The keys of the free block and the text it offers (null: "N<n>" and
+  // room for a whole milling block).
+  std::string_view free_block_keys = "k";
+  std::string (*free_block_text)() = nullptr;
+  // Space (null: the tool marker shown for a moment with a diameter of 10).
+  void (*space_key)() = nullptr;
 };
+// The right button of the milling and the turning editor: the element under
+// the pointer is described and may be deleted, or a point made the origin
+// (pick_and_edit_element 0); keys typed before are dropped.
+void edit_element_under_pointer();
 // One pass of the main loop; run_main_loop repeats it for ever.
 void main_loop_pass(const MainLoop& editor);
 [[noreturn]] void run_main_loop(const MainLoop& editor);

@@ -41,6 +41,10 @@ struct ViewTransform {
   i16 width_copy = 1000;
   float screen_w = 640.0f, screen_h = 480.0f;
   float grid_step = 10.0f;
+  // 1 in the lathe view: world y (the radius X) grows downward from the
+  // axis line, and a sloped line steps to the whole unit below (not the
+  // nearest) at each world unit.
+  i16 lathe = 0;
 };
 
 struct AxisLetters {
@@ -170,6 +174,8 @@ struct EditorState {
   PopupItems popup;
   ParameterTable params;
   ToolSprite sprite;
+  // The motion label that draw_parameter_panel writes on row 28.
+  std::string panel_motion_label = "G01";
 };
 
 // The mouse registers (`cad::mouse`) and the delay calibration

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cad {
 
@@ -22,5 +23,6 @@ void edit_field(std::int16_t& column, std::int16_t& row, std::int16_t& width,
                 std::string& text);
 void show_coordinates(std::int16_t mode);
 void show_prompt(std::string_view text);
+void show_status(std::string_view text);
 
 }  // namespace cad
