@@ -128,6 +128,7 @@ void move_straight(std::int16_t mode) {
     move_instant(mode);
   else
     move_linear(mode);
+  if (ctl.move_observer) ctl.move_observer();
 }
 
 void set_move_to_counts(std::int32_t x, std::int32_t z) {

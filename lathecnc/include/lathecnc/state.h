@@ -16,6 +16,7 @@ namespace lathecnc {
 // the current tool in part coordinates, 250 counts per millimetre.
 struct PositionCounters {
   std::int32_t x = 0, z = 0;
+  bool operator==(const PositionCounters&) const = default;
 };
 
 struct MachineConstants {
@@ -153,6 +154,8 @@ struct ControllerState {
 
   plat::Image arrow;
   plat::Image tool_dot;
+  // Called after every straight move and chord (tests record the path).
+  void (*move_observer)() = nullptr;
 };
 
 extern ControllerState ctl;
