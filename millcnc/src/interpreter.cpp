@@ -93,21 +93,11 @@ void fill_block(const LineRead& r) {
 }
 
 // Text of the program window in `colour`.  The window is rewritten at every
-// block, mostly with blanks over blanks; those cells show the background in
-// any colour and are left as they are.
+// block, mostly with blanks over blanks; the display takes a cell given
+// what it already shows at no cost.
 void window_text(int row, int col, std::string_view text, int colour) {
-  const auto blank_over_blank = [&](std::size_t i) {
-    return text[i] == ' ' && plat::screen_char(row, col + int(i)) == ' ';
-  };
   plat::set_color(colour);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t j = i;
-    while (j < text.size() && !blank_over_blank(j)) ++j;
-    if (j > i) plat::print_at(row, col + int(i), text.substr(i, j - i));
-    while (j < text.size() && blank_over_blank(j)) ++j;
-    i = j;
-  }
+  plat::print_at(row, col, text);
   plat::set_color(15);
 }
 
@@ -117,12 +107,8 @@ void window_text(int row, int col, std::string_view text, int colour) {
 LineRead read_and_show_block() {
   // Rows 26 and 27 take the rows below them; row 28 is written over at once
   // by the new block.
-  for (int row = 26; row <= 27; ++row) {
-    std::string below;
-    for (int col = 16; col <= 57; ++col)
-      below.push_back(static_cast<char>(plat::screen_char(row + 1, col)));
-    window_text(row, 16, below, 15);
-  }
+  for (int row = 26; row <= 27; ++row)
+    window_text(row, 16, std::string_view(plat::screen_row(row + 1)).substr(15, 42), 15);
   const LineRead r = read_line();
   fill_block(r);
   window_text(28, 16, r.text, 4);

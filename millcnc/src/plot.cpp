@@ -1,6 +1,7 @@
 // The three-view tool-path plot: plan (XY), front (XZ) and side (ZY) views
 // in one viewport, a dot cursor per view at the tool, the path drawn behind
 // it, drill marks, and the X, Y, Z read-outs on row 7.
+#include <algorithm>
 #include <string>
 
 #include "millcnc/cnc_screen.h"
@@ -107,6 +108,71 @@ void show_readouts() {
   show_readout(row, 50, 'Z', ctl.counters.z, k.counts_per_mm_z);
 }
 
+
+// A rectangle of viewport pixels, inclusive.
+struct Rect {
+  int x1, y1, x2, y2;
+  bool meets(const Rect& o) const {
+    return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2;
+  }
+};
+
+Rect dot_rect(int x, int y) { return {x - 2, y - 2, x + 2, y + 2}; }
+
+// One step of the plot: the dots go to (x[i], y[i]), the path drawn behind
+// them in `colour` (kPlotPath), a drill mark at the plan view's dot
+// (kPlotDrill).  This is what taking all three dots away, drawing and
+// putting them back gives; a dot is taken away and put back only where its
+// view changes: it moves, the pixel under it takes another colour, or a line
+// or the mark of this step reaches under it (a drawing over a dot left in
+// place would be put back wrong).
+void step_views(std::int16_t mode, const std::int16_t x[3], const std::int16_t y[3],
+                int colour) {
+  const int vw = kPlotX2 - kPlotX1 + 1, vh = kPlotY2 - kPlotY1 + 1;
+  const auto in_view = [&](int px, int py) { return px >= 0 && py >= 0 && px < vw && py < vh; };
+  const int dot_centre = ctl.tool_dot.pixels.size() == 25 ? ctl.tool_dot.pixels[12] & 15 : 0;
+  bool toggle[3];
+  Rect drawn[4];
+  int n_drawn = 0;
+  for (int i = 0; i < 3; ++i) {
+    const PlotView& v = ctl.views[i];
+    toggle[i] = x[i] != v.cursor_x || y[i] != v.cursor_y;
+    if (!toggle[i] && mode == kPlotPath && in_view(v.cursor_x, v.cursor_y)) {
+      // The path's end point under the dot, in this step's colour.
+      const bool dot_shown = in_view(v.cursor_x - 2, v.cursor_y - 2) &&
+                             in_view(v.cursor_x + 2, v.cursor_y + 2);
+      const int under = plat::point(v.cursor_x, v.cursor_y) ^ (dot_shown ? dot_centre : 0);
+      toggle[i] = under != colour;
+    }
+    if (toggle[i] && mode == kPlotPath)
+      drawn[n_drawn++] = {std::min<int>(v.last_x, x[i]), std::min<int>(v.last_y, y[i]),
+                          std::max<int>(v.last_x, x[i]), std::max<int>(v.last_y, y[i])};
+  }
+  if (mode == kPlotDrill) drawn[n_drawn++] = dot_rect(x[kViewXY], y[kViewXY]);
+  for (int i = 0; i < 3; ++i) {
+    const PlotView& v = ctl.views[i];
+    for (int k = 0; k < n_drawn && !toggle[i]; ++k)
+      toggle[i] = dot_rect(v.cursor_x, v.cursor_y).meets(drawn[k]);
+  }
+  for (int i = 0; i < 3; ++i)
+    if (toggle[i])
+      cnc::put_sprite(ctl.views[i].cursor_x - 2, ctl.views[i].cursor_y - 2, ctl.tool_dot);
+  for (int i = 0; i < 3; ++i) {
+    PlotView& v = ctl.views[i];
+    v.cursor_x = x[i];
+    v.cursor_y = y[i];
+    if (mode == kPlotPath && toggle[i])
+      plat::line(v.last_x, v.last_y, v.cursor_x, v.cursor_y, colour);
+    v.last_x = v.cursor_x;
+    v.last_y = v.cursor_y;
+  }
+  if (mode == kPlotDrill)
+    plat::circle(ctl.views[kViewXY].cursor_x, ctl.views[kViewXY].cursor_y, 2, 12);
+  for (int i = 0; i < 3; ++i)
+    if (toggle[i])
+      cnc::put_sprite(ctl.views[i].cursor_x - 2, ctl.views[i].cursor_y - 2, ctl.tool_dot);
+}
+
 }  // namespace
 
 void view_point(int view, std::int16_t& x, std::int16_t& y) {
@@ -150,20 +216,9 @@ void plot_views(std::int16_t mode) {
     // While no dot moves the views stay as they are: the path drawn so far
     // already ends under the dots.
     if (moved || mode == kPlotDrill) {
-      toggle_cursors();
       const int colour =
           ctl.feed.current == ctl.constants.fmax ? kRapidColour : kFeedColour;
-      for (int i = 0; i < 3; ++i) {
-        PlotView& v = ctl.views[i];
-        v.cursor_x = x[i];
-        v.cursor_y = y[i];
-        if (mode == kPlotPath) plat::line(v.last_x, v.last_y, v.cursor_x, v.cursor_y, colour);
-        v.last_x = v.cursor_x;
-        v.last_y = v.cursor_y;
-      }
-      if (mode == kPlotDrill)
-        plat::circle(ctl.views[kViewXY].cursor_x, ctl.views[kViewXY].cursor_y, 2, 12);
-      toggle_cursors();
+      step_views(mode, x, y, colour);
     }
   }
   plat::reset_viewport();

@@ -7,8 +7,10 @@
 #include <ostream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
+#include "millcnc/cnc_screen.h"
 #include "plot_fixture.h"
 
 using namespace millcnc;
@@ -26,6 +28,78 @@ class Plot : public millcnc::test_support::PlotTest {
     plot_tool_path(mode);
   }
 };
+
+// Taking every dot away, drawing and putting every dot back at each step
+// (the plot's rule written out plainly), for comparison.
+void plot_all_dots(std::int16_t mode) {
+  plat::set_viewport(kPlotX1, kPlotY1, kPlotX2, kPlotY2);
+  std::int16_t x[3], y[3];
+  bool moved = false;
+  for (int i = 0; i < 3; ++i) {
+    view_point(i, x[i], y[i]);
+    moved = moved || x[i] != ctl.views[i].cursor_x || y[i] != ctl.views[i].cursor_y;
+  }
+  if (moved || mode == kPlotDrill) {
+    const auto toggle = [] {
+      for (const PlotView& v : ctl.views)
+        cnc::put_sprite(v.cursor_x - 2, v.cursor_y - 2, ctl.tool_dot);
+    };
+    toggle();
+    const int colour = ctl.feed.current == ctl.constants.fmax ? kRapidColour : kFeedColour;
+    for (int i = 0; i < 3; ++i) {
+      PlotView& v = ctl.views[i];
+      v.cursor_x = x[i];
+      v.cursor_y = y[i];
+      if (mode == kPlotPath) plat::line(v.last_x, v.last_y, v.cursor_x, v.cursor_y, colour);
+      v.last_x = v.cursor_x;
+      v.last_y = v.cursor_y;
+    }
+    if (mode == kPlotDrill)
+      plat::circle(ctl.views[kViewXY].cursor_x, ctl.views[kViewXY].cursor_y, 2, 12);
+    toggle();
+  }
+  plat::reset_viewport();
+}
+
+// The dots moved only where their view changes give the same picture as
+// moving all three at every step: along paths that cross into the other
+// views, run off the viewport, change colour under a dot standing still,
+// and with drill marks.
+TEST_F(Plot, DotsMovedOnlyWhereTheirViewChangesDrawTheSame) {
+  struct Step { float x, y, z; std::int16_t mode; bool rapid; };
+  const Step steps[] = {
+      {0, 0, 0, kPlotPath, false},     {5, 0, 0, kPlotPath, false},
+      {5, 5, 0, kPlotPath, true},      {5, 5, -3, kPlotPath, false},
+      {5, 5, -3, kPlotPath, true},     {5, 5, -3, kPlotDrill, false},
+      {5, 5, -20, kPlotPath, false},   {5, 5, -20, kPlotDrill, false},
+      {0.1f, 0.1f, -20, kPlotPath, false}, {-30, 12, -12, kPlotPath, true},
+      {-29.9f, 12, -12, kPlotPath, false}, {-29.9f, 12.1f, -12.1f, kPlotCursors, false},
+      {25, 40, 2, kPlotPath, false},   {25, -30, 2, kPlotPath, false},
+      {-10, -30, 30, kPlotPath, true}, {300, 300, 300, kPlotPath, false},
+      {0, 0, 0, kPlotPath, false},     {0, 0, 0, kPlotDrill, true},
+      {0.2f, 0, 0.2f, kPlotPath, true}, {-29, -8, -9, kPlotCursors, false},
+      {-29, -8, -9, kPlotPath, true},
+  };
+  const auto run = [&](bool plainly) {
+    plat::screen_mode();
+    reset_state();
+    init_controller();
+    ctl.constants.grid_step = 1;
+    plot_tool_path(kPlotFirst);
+    for (const Step& s : steps) {
+      ctl.counters = {counts_x(s.x), counts_y(s.y), counts_z(s.z)};
+      ctl.feed.current = s.rapid ? ctl.constants.fmax : std::int16_t(ctl.constants.fmax - 1);
+      if (plainly)
+        plot_all_dots(s.mode);
+      else
+        plot_views(s.mode);
+    }
+    return std::vector<std::uint8_t>(plat::framebuffer(),
+                                     plat::framebuffer() + plat::kScreenW * plat::kScreenH);
+  };
+  const auto plain = run(true);
+  EXPECT_TRUE(run(false) == plain);
+}
 
 TEST_F(Plot, FirstDrawing) {
   struct Probe { int x, y, colour; const char* what; };

@@ -14,28 +14,6 @@
 namespace plat {
 namespace {
 
-// x rounded to the nearest integer, halves to even (x finite).
-double round_half_even(double x) {
-  const double f = std::floor(x);
-  const double d = x - f;
-  if (d > 0.5) return f + 1;
-  if (d < 0.5) return f;
-  return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
-
-template <typename T>
-T round_saturating(double x) {
-  if (std::isnan(x)) return 0;
-  constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
-  constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
-  if (x <= lo) return std::numeric_limits<T>::min();
-  if (x >= hi) return std::numeric_limits<T>::max();
-  const double r = round_half_even(x);
-  if (r <= lo) return std::numeric_limits<T>::min();
-  if (r >= hi) return std::numeric_limits<T>::max();
-  return static_cast<T>(r);
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 int digit_value(char c) {
@@ -124,19 +102,6 @@ void decimal_digits(double ax, int decimals, std::string& int_part, std::string&
 }
 
 }  // namespace
-
-std::int16_t cint(double x) { return round_saturating<std::int16_t>(x); }
-std::int32_t clng(double x) { return round_saturating<std::int32_t>(x); }
-
-double qint(double x) { return std::floor(x); }
-double fix(double x) { return std::trunc(x); }
-
-std::int32_t idiv(std::int32_t a, std::int32_t b) {
-  if (b == 0) return 0;
-  if (a == std::numeric_limits<std::int32_t>::min() && b == -1)
-    return std::numeric_limits<std::int32_t>::max();
-  return a / b;
-}
 
 double val(std::string_view s) {
   std::size_t i = 0;

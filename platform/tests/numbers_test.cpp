@@ -2,6 +2,7 @@
 // division, VAL, picture formats and the text helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,6 +36,19 @@ TEST(Numbers, CintClngRoundHalfToEvenAndSaturate) {
     EXPECT_EQ(plat::cint(c.x), c.cint) << c.x;
     EXPECT_EQ(plat::clng(c.x), c.clng) << c.x;
   }
+}
+
+// Every quarter step over the 16-bit range and beyond, and the neighbours of
+// the halves, round as the nearest integer with ties to even.
+TEST(Numbers, CintClngAgreeWithNearestEvenOverTheirRange) {
+  for (double x = -40000; x <= 40000; x += 0.25)
+    for (const double v : {x, std::nextafter(x, -kInf), std::nextafter(x, kInf)}) {
+      const double r = std::nearbyint(v);
+      ASSERT_EQ(plat::clng(v), std::int32_t(r)) << v;
+      ASSERT_EQ(plat::cint(v), std::int16_t(std::clamp(r, -32768.0, 32767.0))) << v;
+    }
+  for (const double v : {1073741823.5, 1073741824.5, -1073741824.5, 2147483646.5, -2147483647.5})
+    EXPECT_EQ(plat::clng(v), std::int32_t(std::nearbyint(v))) << v;
 }
 
 TEST(Numbers, IntFixAndIntegerDivision) {

@@ -10,7 +10,9 @@
 //    viewport is set they are relative to its top-left corner;
 //  * colours are palette attributes 0..15.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -250,14 +252,36 @@ void outp(int port, int value);
 
 // ---------------------------------------------------------------- numbers -
 
-// CINT / CLNG: round half to even into 16 / 32 bits (saturating).
-std::int16_t cint(double x);
-std::int32_t clng(double x);
+// CINT / CLNG: round half to even into 16 / 32 bits (saturating).  These
+// and INT, FIX and integer division are inline: the plot rounds every point.
+namespace detail {
+template <typename T>
+inline T round_saturating(double x) {
+  constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+  constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+  if (!(x > lo)) return x != x ? T{0} : std::numeric_limits<T>::min();  // NaN gives 0
+  if (x >= hi) return std::numeric_limits<T>::max();
+  // Adding and taking away 2^52 rounds to the nearest integer, halves to
+  // even (the default rounding; |x| is below 2^31 here).
+  constexpr double kShift = 4503599627370496.0;
+  const double r = x >= 0 ? (x + kShift) - kShift : (x - kShift) + kShift;
+  if (r <= lo) return std::numeric_limits<T>::min();
+  if (r >= hi) return std::numeric_limits<T>::max();
+  return static_cast<T>(r);
+}
+}  // namespace detail
+inline std::int16_t cint(double x) { return detail::round_saturating<std::int16_t>(x); }
+inline std::int32_t clng(double x) { return detail::round_saturating<std::int32_t>(x); }
 // INT: the greatest integer not above x.  FIX: the fraction dropped.
-double qint(double x);
-double fix(double x);
+inline double qint(double x) { return std::floor(x); }
+inline double fix(double x) { return std::trunc(x); }
 // a \ b: integer quotient, fraction dropped (b == 0 gives 0).
-std::int32_t idiv(std::int32_t a, std::int32_t b);
+inline std::int32_t idiv(std::int32_t a, std::int32_t b) {
+  if (b == 0) return 0;
+  if (a == std::numeric_limits<std::int32_t>::min() && b == -1)
+    return std::numeric_limits<std::int32_t>::max();
+  return a / b;
+}
 // VAL: the leading number of a text (blanks skipped, "&H" hex, D or E
 // exponent); 0 when none.
 double val(std::string_view text);
