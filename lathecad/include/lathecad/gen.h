@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cad/toolpath.h"
+
 namespace lathe {
 
 // ------------------------------------------------------------ dialect -----
@@ -90,7 +92,45 @@ std::string thread_block();
 // ------------------------------------------------------------ generator ---
 
 // The "обработка" pull-down: side, direction and kind of the turning, the
-// start of the generator and a new program.
+// start of the generator and a new program.  The choices live in
+// ed.offset.side (41 outer, 42 inner), ed.machining.kind (2 rough, 3 finish,
+// 4 both, 5 segment) and its marks, and go into P26..P28 each time the menu
+// is shown.
 void machining_menu();
+// The operator picks a contour (select_contour), which is read from the
+// contour file and machined by `argument`: the kind, plus 6 for transverse
+// passes (2..5 along Z, 8..11 along X).  A contour of more than 2499
+// elements is refused with a message.
+void generate_toolpath(std::int16_t argument);
+
+// One move of a turning run: G0, G1, G2 or G3 to (z, x); an arc's centre
+// (k, i) and radius.  `keep_z`: the Z stays as the previous block left it.
+// `finishing`: paced at 10 ms a step of the drawing (roughing 0.1 ms).
+struct TurningMove {
+  std::int16_t kind = 0;  // 0 G0, 1 G1, 2 G2, 3 G3
+  float z = 0, x = 0;
+  float k = 0, i = 0, r = 0;
+  bool keep_z = false;
+  bool finishing = false;
+};
+struct TurningPlan {
+  std::vector<TurningMove> moves;
+  // A contour that turns back against the roughing passes: the moves are
+  // those before it, and the run ends with the message after them.
+  bool failed = false;
+  // Non-empty: the run is refused with this message and writes nothing
+  // (a depth per pass of 0, a segment that is no arc, too many passes).
+  std::string refusal;
+};
+// The moves that `argument` (as generate_toolpath) makes of a contour held
+// in memory (x = Z, y = X radius), on the side ed.offset.side with the
+// allowance ed.num.allowance (P9) and the depth per pass
+// ed.num.depth_per_pass (P10).  Arc centres come from the arc_center hook.
+TurningPlan plan_turning(std::int16_t argument, const cad::ContourArray& contour);
+// Draws and writes the moves into the program work file (appended), the
+// pointer hidden meanwhile; a failed plan then shows its message and waits
+// for a key, a refused one only shows its refusal.  False when nothing or
+// not all could be written.
+bool write_turning(const TurningPlan& plan);
 
 }  // namespace lathe

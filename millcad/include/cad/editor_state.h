@@ -81,6 +81,9 @@ struct MachiningMenuState {
   std::array<i16, 4> kind_mark{32, 32, 32, 32};  // 251 for the chosen kind
   std::array<i16, 3> pattern_mark{32, 32, 32};   // 251 for the chosen pattern
   i16 pattern = 0;  // RepeatPattern 1 single, 2 around a circle, 3 grid
+  // The turning editor's passes: 251 on the chosen one of longitudinal
+  // (along Z) and transverse (along X).
+  i16 longitudinal_mark = 32, transverse_mark = 32;
 };
 
 // Numeric copies of parameters derived from the ParameterTable (each the
