@@ -427,12 +427,21 @@ void d_word(float value) {
 }
 
 // E: waits until the clock has advanced by the value in seconds.  The clock
-// wraps at midnight, so a wait is kept below one day.
-void dwell(float seconds) {
+// wraps at midnight, so a wait is kept below one day.  The keyboard is
+// watched as during a move: Esc ends the wait and stops the block
+// (StopCode 2, the run can be resumed or ended as after any stop); other
+// keys are taken and ignored.  Next::Return when stopped.
+Next dwell(float seconds) {
   const double wait = std::fmin(double(seconds), 86399.0);
   const double start = plat::timer();
   while (cad::elapsed_seconds(start, plat::timer()) < wait) {
+    const std::string k = cnc::read_key();
+    if (k.size() == 1 && k[0] == cnc::kEsc) {
+      ctl.stop_code = 2;
+      return Next::Return;
+    }
   }
+  return Next::Go;
 }
 
 // The words of the block from the parse position to its end.
@@ -510,7 +519,7 @@ void interpret_words(bool typed) {
       }
       case 'T': ++b.p; next = t_word(read_number()); break;
       case 'M': ++b.p; next = m_word(plat::cint(read_number())); break;
-      case 'E': ++b.p; dwell(read_number()); break;
+      case 'E': ++b.p; next = dwell(read_number()); break;
       case 'D': ++b.p; d_word(signed_number()); break;
       case 'A': ++b.p; ctl.cycle.a = signed_number(); break;
       case 'V': ++b.p; ctl.cycle.v = signed_number(); break;

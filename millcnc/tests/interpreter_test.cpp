@@ -558,6 +558,22 @@ TEST_F(Interpreter, DwellWaitsOnTheClock) {
   EXPECT_GE(passed, 1.5);
   EXPECT_LT(passed, 1.6);
   EXPECT_FLOAT_EQ(ctl.targets.x, 2);
+  EXPECT_EQ(ctl.stop_code, 0);
+}
+
+// Esc ends the longest dwell at once and stops the block there; other keys
+// do not.
+TEST_F(Interpreter, EscEndsADwell) {
+  plat::testing::push_key('a');
+  plat::testing::push_key('\x1b');
+  const double before = plat::timer();
+  typed("E86399X2");
+  double passed = plat::timer() - before;
+  if (passed < 0) passed += 86400;
+  EXPECT_LT(passed, 1.0);
+  EXPECT_EQ(ctl.stop_code, 2);
+  EXPECT_FLOAT_EQ(ctl.targets.x, 0);  // the rest of the block is not read
+  EXPECT_FALSE(plat::key_waiting());
 }
 
 }  // namespace

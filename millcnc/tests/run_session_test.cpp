@@ -153,4 +153,20 @@ TEST_F(RunSession, TypedBlockMovesX) {
   EXPECT_EQ(position(r, "run"), "X  12.500|Y   0.000|Z   0.000");
 }
 
+// A dwell of almost a day: Esc stops the run within a moment, at the end of
+// the block before it; the dwell block is read again by the next run.
+TEST_F(RunSession, EscEndsALongDwell) {
+  program("N1G1X5F2000\r\nN2E86399\r\nN3X10\r\nN4M2\r\n");
+  const auto r = run("sync\ntime 10:00:00\nkey F3\nkey Enter\nwait 2000\nkey Esc\nsync\n"
+                     "snap stop\nend\n");
+  EXPECT_EQ(position(r, "stop"), "X   5.000|Y   0.000|Z   0.000");
+  EXPECT_NE(message(r, "stop"), std::string("Kонец программы!"_cp));
+  // The session ended (at the end of its script) within a second of the Esc.
+  const std::string log = ps::read_log(r.dir, "session.log");
+  const auto end = log.find(" end of script");
+  ASSERT_NE(end, std::string::npos) << log;
+  const std::string stamp = log.substr(log.rfind('\n', end) + 1, end - log.rfind('\n', end) - 1);
+  EXPECT_LT(stamp, "10:00:03.100") << log;
+}
+
 }  // namespace
