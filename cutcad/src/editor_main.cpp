@@ -22,9 +22,9 @@ constexpr MenuTitle kMenuBar[] = {
     {60, 100, cad::point_menu},     // "точка"
     {132, 177, cad::line_menu},     // "линия"
     {196, 233, cad::circle_menu},   // "круг"
-    {260, 300, nullptr},            // "контур"
+    {260, 300, contour_menu},       // "контур"
     {325, 378, process_menu},       // "процесс"
-    {396, 470, nullptr},            // "обработка"
+    {396, 470, machining_menu},     // "обработка"
     {500, 546, cad::editor_menu},   // "редактор"
 };
 
@@ -69,9 +69,9 @@ constexpr std::array<std::string_view, 25> kHints = {
     "25.% Обозначение и номер программы "_cp,
 };
 
-void right_button() {}
-
-const cad::MainLoop kLoop{kMenuBar, false, right_button, kLetterKeys};
+// The right button chooses where the machining of a contour starts; keys
+// typed before it stay for the loop's keyboard step.
+const cad::MainLoop kLoop{kMenuBar, false, choose_machining_start, kLetterKeys};
 
 }  // namespace
 

@@ -42,12 +42,18 @@ bool write_records(const std::string& dos_path,
   return plat::file_write_all(dos_path, bytes);
 }
 
-bool append_record(const ContourRecord& rec) {
+}  // namespace
+
+bool append_contour_record(const ContourRecord& rec) {
   const std::string& path = ed.files.contour;
   std::string bytes;
   plat::file_read_all(path, bytes);  // a missing file starts empty
   return plat::file_write_all(path, bytes + contour_record_line(rec));
 }
+
+namespace {
+
+bool append_record(const ContourRecord& rec) { return append_contour_record(rec); }
 
 void set_current(const ContourRecord& r) {
   ed.el.kind = r.kind;
@@ -157,15 +163,17 @@ void enter_drawn_contour() {
   }
 }
 
+}  // namespace
+
 // A polyline of an imported drawing: its first vertex record (kind 0,
 // sub 8) is followed by its segment records up to an end record (kind 15).
-void enter_polyline_contour() {
+void enter_polyline_contour(std::int16_t search) {
   ed.colors.contour = 15;
   i16 record = 0;
   for (;;) {
     show_prompt("Левой кнопкой выбирите начальную точку контура!"_cp);
     if (!start_click()) return;
-    record = 7;
+    record = search;
     pick_nearest_object(record);
     if (ed.not_found == 0) break;
   }
@@ -190,6 +198,8 @@ void enter_polyline_contour() {
   }
   for (const ContourRecord& r : recs) append_record(r);
 }
+
+namespace {
 
 // The polar angle of (dx, dy) in 0..2pi, from the arctangent of the
 // smaller over the larger leg.
@@ -337,12 +347,14 @@ void run_contour_menu(std::int16_t width, std::int16_t items) {
 
 void enter_contour(std::int16_t mode) {
   if (mode == 7)
-    enter_polyline_contour();
+    enter_polyline_contour(7);
   else
     enter_drawn_contour();
 }
 
-void select_contour() {
+void select_contour() { select_contour_in_mode(ed.contour.operation_mode, false); }
+
+void select_contour_in_mode(std::int16_t mode, bool cancel_ends) {
   ContourSelection& sel = ed.contour;
   show_prompt("Левой кнопкой выбирите начало нужного контура!"_cp);
   ed.not_found = 0;
@@ -383,7 +395,7 @@ void select_contour() {
     ed.not_found = 1;
     return;
   }
-  if (sel.operation_mode == 2 &&
+  if (mode == 2 &&
       elements > static_cast<std::size_t>(kMaxContourRecords - 1)) {
     // More records than a generator can hold: refused before anything
     // reads it into memory.
@@ -402,7 +414,7 @@ void select_contour() {
   mouse_call(1);
   wait_no_button();
 
-  switch (sel.operation_mode) {
+  switch (mode) {
     case 0: {
       show_prompt("Удаление_DEL  Отмена_ESC"_cp);
       const std::string k = plat::wait_key();
@@ -411,6 +423,7 @@ void select_contour() {
         rewrite(recs, true, [](ContourRecord&) {});
       } else {
         draw_chosen(recs, 14);
+        if (cancel_ends) ed.not_found = 1;
       }
       break;
     }
@@ -425,7 +438,7 @@ void select_contour() {
     case 13: {
       // The drag target or the rotation centre; Esc in a field, or a click
       // on the menu bar or the panel, gives the operation up.
-      const bool drag = sel.operation_mode == 12;
+      const bool drag = mode == 12;
       show_prompt(drag ? "Выбирите Левой кнопкой любое место ИЛИ Правой известную точку!"_cp
                        : "Выбирите центр вращения:Левой любую Правой известную точку!"_cp);
       float px = 0, py = 0;

@@ -170,7 +170,7 @@ void ContourArray::set(int k, const ContourRecord& rec) {
   v[static_cast<std::size_t>(4 * k)] = rec.r;
 }
 
-bool load_contour_array(ContourArray& contour) {
+bool load_contour_array(ContourArray& contour, int least) {
   const i16 first = ed.contour.first_record;
   const i16 wanted = std::min<i16>(ed.contour.count, kMaxContourRecords - 1);
   ItemReader reader{std::string()};
@@ -187,7 +187,7 @@ bool load_contour_array(ContourArray& contour) {
     finite = finite && std::isfinite(rec.x) && std::isfinite(rec.y) && std::isfinite(rec.r);
     contour.set(++stored, rec);
   }
-  if (stored < 2 || contour.kind(1) != 0 || !finite) {
+  if (stored < least || stored < 1 || contour.kind(1) != 0 || !finite) {
     prompt_until_key("Контур в файле контуров не найден или испорчен! Нажмите клавишу"_cp);
     return false;
   }

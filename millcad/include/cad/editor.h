@@ -163,6 +163,19 @@ void contour_menu();
 void run_contour_menu(std::int16_t width, std::int16_t items);
 void enter_contour(std::int16_t mode);
 void select_contour();
+// The same with the operation given (0 delete, 2 machine, 12 drag, 13
+// rotate; any other only finds and highlights the contour and leaves it
+// highlighted).  With `cancel_ends`, a delete answered otherwise than by DEL
+// sets the not-found flag, so that a repeated deletion ends.
+void select_contour_in_mode(std::int16_t mode, bool cancel_ends);
+// Contour records appended to the contour file (a missing file starts
+// empty); false when it cannot be written.
+bool append_contour_record(const ContourRecord& rec);
+// A contour taken from a polyline of an imported drawing: the start picked
+// with pick_nearest_object(`search`) (asked again until something is found
+// or the operator gives up), then the segment records after it up to the
+// polyline's end record.
+void enter_polyline_contour(std::int16_t search);
 void redraw_contour();
 // The line of one record in the contour file (comma-zone form, CR LF).
 std::string contour_record_line(const ContourRecord& rec);

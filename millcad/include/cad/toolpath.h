@@ -63,9 +63,10 @@ struct ContourArray {
 };
 // Reads the contour that select_contour chose (ed.contour.first_record and
 // count) from the contour file.  False (message on row 29) when the file
-// cannot be read, or it holds no element of that contour any more, or one
-// of its numbers is not finite.
-bool load_contour_array(ContourArray& contour);
+// cannot be read, or it holds fewer than `least` records of that contour
+// (by default a start and an element), or one of its numbers is not
+// finite.
+bool load_contour_array(ContourArray& contour, int least = 2);
 
 // The number of a dialog text as a single (huge values clamped, so that no
 // conversion overflows).
