@@ -12,22 +12,30 @@ void set_machine_palette() {
   plat::set_color(15);
 }
 
-void capture_machine_sprites(plat::Image& arrow, plat::Image& tool_dot, int dot_fill) {
+void capture_arrow(plat::Image& arrow) {
   plat::line(100, 200, 110, 220, 14);
   plat::line(110, 220, 115, 215, 14);
   plat::line(115, 215, 100, 200, 14);
   plat::paint(110, 215, 14, 14);
   plat::get_image(100, 200, 115, 220, arrow);
   plat::put_image_xor(100, 200, arrow);
-
-  plat::circle(300, 300, 2, 14);
-  plat::paint(300, 300, dot_fill, 14);
-  plat::get_image(298, 298, 302, 302, tool_dot);
-  plat::put_image_xor(298, 298, tool_dot);
 }
 
-void scroll_text_rows(int first_row, int last_row, int first_col, int last_col) {
-  plat::set_color(15);
+void capture_dot(plat::Image& dot, int r, int colour, int fill) {
+  plat::circle(300, 300, r, colour);
+  plat::paint(300, 300, fill, colour);
+  plat::get_image(300 - r, 300 - r, 300 + r, 300 + r, dot);
+  plat::put_image_xor(300 - r, 300 - r, dot);
+}
+
+void capture_machine_sprites(plat::Image& arrow, plat::Image& tool_dot, int dot_fill) {
+  capture_arrow(arrow);
+  capture_dot(tool_dot, 2, 14, dot_fill);
+}
+
+void scroll_text_rows(int first_row, int last_row, int first_col, int last_col,
+                      int colour) {
+  plat::set_color(colour);
   for (int row = first_row; row < last_row; ++row) {
     std::string below;
     for (int col = first_col; col <= last_col; ++col)

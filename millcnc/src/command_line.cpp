@@ -18,13 +18,7 @@ constexpr int kLastCol = kCommandCol + kCommandChars - 1;  // 63
 // ended by a line feed.
 void take_typed_block() {
   BlockBuffer& b = ctl.block;
-  b.cell.fill(' ');
-  int n = 0;
-  for (int col = kCommandCol; col < kCommandCol + ctl.command_cursor; ++col) {
-    const int c = plat::screen_char(kRow, col);
-    if (c != ' ' && n < kBlockCells - 1) b.cell[std::size_t(n++)] = static_cast<char>(c);
-  }
-  b.cell[std::size_t(n)] = '\n';
+  cnc::take_typed_block(kRow, kCommandCol, ctl.command_cursor, b.cell.data(), kBlockCells);
   b.p = 0;
 }
 

@@ -23,32 +23,7 @@ constexpr PortSetting kPorts[5] = {
     {"CNC_MILLCNC_PORT5", "&H308"}};
 constexpr int kPortValue[5] = {0x92, 0x92, 0xFF, 0xFF, 0xFF};
 
-// A port number written in decimal or as &H and hex digits; -1 when the
-// text is neither or the number is beyond 7FFFh.
-int parse_port(std::string_view text) {
-  std::string t = plat::ucase(plat::ltrim(plat::rtrim(text)));
-  int base = 10;
-  if (t.rfind("&H", 0) == 0) {
-    base = 16;
-    t.erase(0, 2);
-  }
-  if (t.empty() || t.size() > 5) return -1;
-  int v = 0;
-  for (const char c : t) {
-    const int d = (c >= '0' && c <= '9') ? c - '0'
-                  : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                         : -1;
-    if (d < 0) return -1;
-    v = v * base + d;
-  }
-  return v <= 0x7FFF ? v : -1;
-}
-
-std::int16_t port_number(const PortSetting& s) {
-  int v = parse_port(plat::setting(s.name, s.fallback));
-  if (v < 0) v = parse_port(s.fallback);
-  return static_cast<std::int16_t>(v);
-}
+std::int16_t port_number(const PortSetting& s) { return cnc::port_setting(s.name, s.fallback); }
 
 // The start of a program, as Ins, F5 and F7 leave it.
 void program_start_modes() {

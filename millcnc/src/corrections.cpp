@@ -207,9 +207,9 @@ void wait_second_or_key() {
 
 }  // namespace
 
-void mask_keyboard() { plat::outp(0x21, plat::inp(0x21) | 2); }
+void mask_keyboard() { cnc::mask_keyboard(); }
 
-void unmask_keyboard() { plat::outp(0x21, plat::inp(0x21) & ~2); }
+void unmask_keyboard() { cnc::unmask_keyboard(); }
 
 void edit_corrections(std::int16_t mode) {
   (void)mode;

@@ -126,13 +126,7 @@ LineRead read_and_show_block() {
 
 float signed_number() {
   BlockBuffer& b = ctl.block;
-  bool negative = false;
-  if (cell(b.p) == '-') {
-    negative = true;
-    ++b.p;
-  } else if (cell(b.p) == '+') {
-    ++b.p;
-  }
+  const bool negative = cnc::take_sign(b.cell.data(), kBlockCells, b.p);
   const float v = read_number();
   return negative ? -v : v;
 }

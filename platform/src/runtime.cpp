@@ -11,6 +11,7 @@
 
 #include "internal.h"
 #include "plat/platform.h"
+#include "plat/program_end.h"
 #include "plat/testing.h"
 #include "runtime.h"
 
@@ -67,6 +68,8 @@ const WindowBackend* window_backend() { return R().window; }
 
 void poll(PollKind kind) {
   Runtime& r = R();
+  // A termination signal ends the program here, in order.
+  if (termination_requested()) end_program();
   const std::uint64_t gen = detail::screen_generation();
   const bool changed = gen != r.last_generation;
   r.last_generation = gen;

@@ -77,11 +77,13 @@ TEST_F(Shell, DirListingBytes) {
 }
 
 TEST_F(Shell, DirListingOfAnotherDirectoryAndCommandForms) {
-  spit(root + "/stanok/p1.cnc", "");
+  // A directory of its own: the standard ones hold shipped files.
+  fs::create_directories(root + "/listing");
+  spit(root + "/listing/p1.cnc", "");
   const char* forms[] = {
-      "DIR /O c:\\stanok\\*.*/B>c:\\sklad\\list.doc",
-      "  dir   /o   C:\\STANOK\\*.*  /b  >  c:\\sklad\\list.doc  ",
-      "Dir /O c:/stanok/*.*/B>c:\\sklad\\list.doc",
+      "DIR /O c:\\listing\\*.*/B>c:\\sklad\\list.doc",
+      "  dir   /o   C:\\LISTING\\*.*  /b  >  c:\\sklad\\list.doc  ",
+      "Dir /O c:/listing/*.*/B>c:\\sklad\\list.doc",
   };
   for (const char* f : forms) {
     spit(root + "/sklad/list.doc", "x");

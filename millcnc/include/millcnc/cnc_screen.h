@@ -59,6 +59,34 @@ float read_number(const char* cells, int size, std::int16_t& p);
 std::string pick_screen_row(std::int16_t& index, std::int16_t last,
                             std::int16_t step, const plat::Image& arrow);
 
+// The listing window of the right-hand panel: rows 5..27, columns 67..78.
+// Lists the text file `path` (opened as `fileno`) line by line at the
+// bottom of the listing window, upper-cased and in colour 15, pausing after
+// every 23 lines: Enter lists on, any other key ends it.  A file that
+// cannot be read lists nothing.
+void list_in_window(std::string_view path, int fileno);
+// True when `name` is a bare file name (no drive, separator or "..").
+bool is_bare_file_name(std::string_view name);
+
+// Reads one line of a text file opened for input as `fileno`: carriage
+// returns dropped, up to the line feed.  False at the end of the file.
+bool read_text_line(int fileno, std::string& line);
+
+// The characters of text row `row` from column `col` to col + count - 1
+// that are not blanks, into cells[0..] followed by a line feed; every other
+// cell becomes a blank.
+void take_typed_block(int row, int col, int count, char* cells, int size);
+// A "-" or "+" at cells[p] is passed; true for "-".
+bool take_sign(const char* cells, int size, std::int16_t& p);
+
+// A port number from the setting `name` (decimal, &H or 0x and hex digits),
+// else from `fallback`.
+std::int16_t port_setting(std::string_view name, std::string_view fallback);
+// Bit 1 of the interrupt controller's mask (port 21h): set, key presses stay
+// out of the buffer and their release codes are readable at port 60h.
+void mask_keyboard();
+void unmask_keyboard();
+
 // Exclusive-or put of a sprite.  A put that would reach outside the
 // viewport (a cursor dot at the edge of the plot) is skipped and the caller
 // goes on: this is the error handling of the motion and display module.
@@ -70,10 +98,16 @@ void set_machine_palette();
 // The yellow arrow (soft-key pointer, row picker) and the 5 x 5 tool dot
 // (filled with `dot_fill`), drawn, captured and erased again.
 void capture_machine_sprites(plat::Image& arrow, plat::Image& tool_dot, int dot_fill);
+// The arrow alone, and a dot of radius r about (300, 300) in `colour`
+// filled with `fill`.
+void capture_arrow(plat::Image& arrow);
+void capture_dot(plat::Image& dot, int r, int colour, int fill);
 
 // Each of the rows first_row .. last_row - 1 takes the text of the row
-// below it between the two columns; the last row is left as it is.
-void scroll_text_rows(int first_row, int last_row, int first_col, int last_col);
+// below it between the two columns, in `colour`; the last row is left as
+// it is.
+void scroll_text_rows(int first_row, int last_row, int first_col, int last_col,
+                      int colour = 15);
 
 // Repetition (H n ... M20) and subprogram call (... M29) stacks of the
 // machines: bounded, levels 1-based, top 0 empty.
@@ -105,5 +139,6 @@ inline constexpr char kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81;
 inline constexpr char kIns = 82, kDel = 83;
 inline constexpr char kF1 = 59, kF8 = 66, kF10 = 68;
 inline constexpr unsigned char kF11 = 133, kF12 = 134;
+inline constexpr char kF9 = 67;
 
 }  // namespace cnc
