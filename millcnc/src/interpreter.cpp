@@ -93,11 +93,22 @@ void fill_block(const LineRead& r) {
 }
 
 // Text of the program window in `colour`.  The window is rewritten at every
-// block, mostly with blanks over blanks; the display takes a cell given
-// what it already shows at no cost.
+// block, mostly with blanks over blanks; those cells show the background in
+// any colour, so the text is printed only as far as it or the row's old text
+// reaches.
 void window_text(int row, int col, std::string_view text, int colour) {
+  const std::string now = plat::screen_row(row);
+  const std::size_t from = std::size_t(col - 1);
+  std::size_t used = 0;  // cells of the old text within the span
+  for (std::size_t i = std::min(text.size(), now.size() - from); i > 0; --i)
+    if (now[from + i - 1] != ' ') {
+      used = i;
+      break;
+    }
+  const std::size_t last = text.find_last_not_of(' ');
+  const std::size_t n = std::max(used, last == std::string_view::npos ? 0 : last + 1);
   plat::set_color(colour);
-  plat::print_at(row, col, text);
+  plat::print_at(row, col, text.substr(0, n));
   plat::set_color(15);
 }
 

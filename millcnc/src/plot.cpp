@@ -175,16 +175,30 @@ void step_views(std::int16_t mode, const std::int16_t x[3], const std::int16_t y
 
 }  // namespace
 
-void view_point(int view, std::int16_t& x, std::int16_t& y) {
+namespace {
+
+// The point of the counters in each view.
+void view_points(std::int16_t x[3], std::int16_t y[3]) {
   const MachineConstants& k = ctl.constants;
-  const PlotView& v = ctl.views[view];
   const float px = pixels(ctl.counters.x, k.counts_per_mm_x);
   const float py = pixels(ctl.counters.y, k.counts_per_mm_y);
   const float pz = pixels(ctl.counters.z, k.counts_per_mm_z);
-  const float h = view == kViewZY ? -pz : px;
-  const float up = view == kViewXZ ? pz : py;
-  x = plat::cint(double(v.origin_x) + h);
-  y = plat::cint(double(v.origin_y) - up);
+  for (int view = 0; view < 3; ++view) {
+    const PlotView& v = ctl.views[view];
+    const float h = view == kViewZY ? -pz : px;
+    const float up = view == kViewXZ ? pz : py;
+    x[view] = plat::cint(double(v.origin_x) + h);
+    y[view] = plat::cint(double(v.origin_y) - up);
+  }
+}
+
+}  // namespace
+
+void view_point(int view, std::int16_t& x, std::int16_t& y) {
+  std::int16_t xs[3], ys[3];
+  view_points(xs, ys);
+  x = xs[view];
+  y = ys[view];
 }
 
 void draw_plot_grid() {
@@ -209,10 +223,9 @@ void plot_views(std::int16_t mode) {
   } else if (mode == kPlotPath || mode == kPlotCursors || mode == kPlotDrill) {
     std::int16_t x[3], y[3];
     bool moved = false;
-    for (int i = 0; i < 3; ++i) {
-      view_point(i, x[i], y[i]);
+    view_points(x, y);
+    for (int i = 0; i < 3; ++i)
       moved = moved || x[i] != ctl.views[i].cursor_x || y[i] != ctl.views[i].cursor_y;
-    }
     // While no dot moves the views stay as they are: the path drawn so far
     // already ends under the dots.
     if (moved || mode == kPlotDrill) {

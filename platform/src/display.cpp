@@ -227,24 +227,10 @@ constexpr auto kExpand = make_expand();
 static_assert(std::endian::native == std::endian::little,
               "the glyph expansion assumes little-endian pixel order");
 
-// Codes whose glyph has no pixel set (they look the same in any colour).
-const std::array<bool, 256>& empty_glyphs() {
-  static const std::array<bool, 256> t = [] {
-    std::array<bool, 256> e{};
-    for (int code = 0; code < 256; ++code) {
-      e[static_cast<std::size_t>(code)] = true;
-      for (int y = 0; y < kCellH; ++y)
-        if (detail::kFont8x16[code][y]) e[static_cast<std::size_t>(code)] = false;
-    }
-    return e;
-  }();
-  return t;
-}
-
-// What a cell's pixels look like: code and colour, one key for all the
-// cells that show no glyph pixel.
+// What a cell's pixels look like: code and colour, one key for a blank and
+// for any glyph in colour 0 (no glyph pixel shows).
 inline std::uint16_t glyph_key(std::uint8_t code, std::uint8_t fg) {
-  if (fg == 0 || empty_glyphs()[code]) return kBlankKey;
+  if (fg == 0 || code == kBlank) return kBlankKey;
   return static_cast<std::uint16_t>(code | fg << 8);
 }
 
@@ -788,17 +774,24 @@ bool put_image_xor(int x, int y, const Image& img) {
   int sx, sy;
   if (!inside_viewport(x, y, img.w, img.h, sx, sy)) return false;
   flush_rect(sx, sy, sx + img.w - 1, sy + img.h - 1);
+  std::uint8_t any = 0;
   for (int yy = 0; yy < img.h; ++yy) {
     const std::uint8_t* src = img.pixels.data() + static_cast<std::size_t>(yy) * img.w;
     std::uint8_t* dst = g.fb.data() + static_cast<std::size_t>(sy + yy) * W + sx;
     for (int xx = 0; xx < img.w; ++xx) {
       const std::uint8_t v = src[xx] & 15;
-      if (v) {
-        dst[xx] ^= v;
-        g.cell_state[cell_of(sx + xx, sy + yy)] &= static_cast<std::uint8_t>(~kValid);
-        ++g.generation;
-      }
+      dst[xx] ^= v;
+      any |= v;
     }
+  }
+  if (any) {
+    ++g.generation;
+    // The cells under the put no longer show their glyphs (taken for all of
+    // them: a cell the put left alone is only drawn again).
+    for (int r = sy / kCellH; r <= (sy + img.h - 1) / kCellH; ++r)
+      for (int c = sx / kCellW; c <= (sx + img.w - 1) / kCellW; ++c)
+        g.cell_state[static_cast<std::size_t>(r) * kCols + static_cast<std::size_t>(c)] &=
+            static_cast<std::uint8_t>(~kValid);
   }
   // Cells wholly covered by the put: a cell that now shows what was captured
   // there takes the captured code; a cell the put left as it was keeps its
