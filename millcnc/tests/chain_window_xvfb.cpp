@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chain_script.h"
+#include "window_fixture.h"
 #include "plat/session_run.h"
 #include "plat/xserver.h"
 
@@ -31,42 +32,10 @@ struct Area {
 // Text rows as pixel areas (80 columns).
 constexpr Area rows(int first, int last) { return {0, (first - 1) * 16, 639, last * 16 - 1}; }
 
-class ChainWindow : public ::testing::Test {
+class ChainWindow : public window_test::WindowTest {
  protected:
-  void SetUp() override {
-    if (const std::string skip = ps::start_window_test_server(x_); !skip.empty())
-      GTEST_SKIP() << skip;
-    display_ = "DISPLAY=" + x_.display;
-    dumps_ = ps::make_temp_dir();
-  }
-  void TearDown() override {
-    if (pid_ > 0 && ps::wait_for(pid_, 0, false) == -1) {
-      ::kill(pid_, SIGTERM);
-      ps::wait_for(pid_, 3000, true);
-    }
-    ps::stop_xserver(x_);
-  }
-
-  std::string xdotool(const std::vector<std::string>& args, int timeout_s = 20) {
-    int status = 0;
-    const std::string out = ps::xdotool(x_, args, timeout_s, &status);
-    EXPECT_EQ(status, 0) << args[0] << ": " << out;
-    return out;
-  }
-  // The window of the program `name` once it is shown, focused.
-  std::string window(const std::string& name) {
-    const std::vector<std::string> ids =
-        ps::lines(xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + name + "$"}, 30));
-    if (ids.empty()) return {};
-    xdotool({"windowfocus", "--sync", ids.front()});
-    return ids.front();
-  }
   bool dump(const std::string& win, ps::XwdImage& img) {
-    const std::string file = dumps_ + "/window.xwd";
-    if (ps::run_command({"xwd", "-id", win, "-silent", "-out", file}, {display_}) != 0)
-      return false;
-    std::string error;
-    return ps::read_xwd(file, img, error) && img.width == 640 && img.height == 480;
+    return dump_any(win, img) && img.width == 640 && img.height == 480;
   }
   // Pixels of `area` where the window differs from the headless snapshot;
   // `where` the rectangle around them.
@@ -124,9 +93,6 @@ class ChainWindow : public ::testing::Test {
     pause_ms(100);
   }
 
-  ps::XServer x_;
-  std::string display_, dumps_;
-  int pid_ = -1;
   ps::SessionResult headless_;
 };
 

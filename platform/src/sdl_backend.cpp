@@ -1,10 +1,12 @@
 // The SDL2 back end: a resizable window showing the framebuffer integer-
 // scaled and letterboxed, the keyboard (text input for characters, key-down
 // for the editing and function keys, key-down and key-up for port 60h), the
-// mouse in screen pixels and the pointer drawn over the picture.  A frame is
-// presented from a poll when the screen changed and the last one is at least
-// 17 ms old (60 a second at most); a poll that finds nothing new while the
-// program idles sleeps about a millisecond.
+// mouse in screen pixels and the pointer drawn over the picture (the host's
+// pointer until the program first shows its own).  A frame is presented from
+// a poll when the screen changed and the last one is at least 17 ms old (60
+// a second at most); a poll that finds nothing new while the program idles
+// sleeps about a millisecond.  The window's place, size and maximised state
+// pass to the program started in this one's place.
 #include "sdl_backend.h"
 
 #include <SDL.h>
@@ -33,8 +35,20 @@ constexpr const char* kArrow[] = {
     "     X..X", "      XX",
 };
 
+// Where the window is and how large, kept across a program start in place
+// so that the chain of programs looks like one window: the normal (not
+// maximised) frame position and size, and whether it is maximised.
+struct Placement {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool maximised = false;
+  bool known = false;
+};
+constexpr const char* kPlacementVariable = "CNC_WINDOW_STATE";
+
 struct Window {
   SDL_Window* win = nullptr;
+  Placement normal;
+  bool own_pointer = false;  // the program has shown its pointer
   int scale = 1, offx = 0, offy = 0, surf_w = 0, surf_h = 0;
   std::uint64_t shown_generation = ~0ULL;
   int shown_x = -1, shown_y = -1;
@@ -157,12 +171,51 @@ void release_seen_clicks() {
   }
 }
 
+// The normal geometry, while the window is neither maximised nor minimised.
+void note_placement() {
+  if (!g.win) return;
+  const Uint32 flags = SDL_GetWindowFlags(g.win);
+  if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(g.win, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  SDL_GetWindowPosition(g.win, &g.normal.x, &g.normal.y);
+  g.normal.x -= left;  // the frame's corner, where a new window is placed
+  g.normal.y -= top;
+  SDL_GetWindowSize(g.win, &g.normal.w, &g.normal.h);
+  g.normal.known = true;
+}
+
+// The placement the program before this one handed over ("" when none):
+// "x y w h maximised".
+Placement handed_placement() {
+  Placement p;
+  const char* text = std::getenv(kPlacementVariable);
+  int m = 0;
+  if (text && std::sscanf(text, "%d %d %d %d %d", &p.x, &p.y, &p.w, &p.h, &m) == 5 &&
+      p.w >= kScreenW && p.h >= kScreenH && p.w <= 16384 && p.h <= 16384 &&
+      std::abs(p.x) <= 65536 && std::abs(p.y) <= 65536) {
+    p.maximised = m != 0;
+    p.known = true;
+  }
+  return p;
+}
+
+void hand_over_placement() {
+  if (!g.normal.known) return;
+  const bool maximised = (SDL_GetWindowFlags(g.win) & SDL_WINDOW_MAXIMIZED) != 0;
+  char text[96];
+  std::snprintf(text, sizeof text, "%d %d %d %d %d", g.normal.x, g.normal.y, g.normal.w,
+                g.normal.h, maximised ? 1 : 0);
+  ::setenv(kPlacementVariable, text, 1);
+}
+
 void handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       end_program();
     case SDL_WINDOWEVENT:
       g.dirty = true;
+      note_placement();
       break;
     case SDL_KEYDOWN: {
       const std::uint8_t make = make_for(e.key.keysym.scancode);
@@ -236,6 +289,10 @@ void present() {
   const Uint32 white = SDL_MapRGB(surf->format, 255, 255, 255);
   const bool pointer = rt::mouse_pointer_shown();
   const int px = rt::mouse_x(), py = rt::mouse_y();
+  if (pointer && !g.own_pointer) {
+    g.own_pointer = true;
+    SDL_ShowCursor(SDL_DISABLE);
+  }
 
   if (geometry || g.dirty) SDL_FillRect(surf, nullptr, black);
   if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
@@ -330,15 +387,30 @@ bool open(std::string_view title) {
   }
   const std::string t(title);
   g = Window{};
-  g.win = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                           kScreenW * scale, kScreenH * scale, SDL_WINDOW_RESIZABLE);
+  // A start in place: where the window before was, as large, maximised or
+  // not.  The variable is not handed on to the outside editor.
+  const Placement p = handed_placement();
+  ::unsetenv(kPlacementVariable);
+  if (p.known)
+    g.win = SDL_CreateWindow(t.c_str(), p.x, p.y, p.w, p.h,
+                             SDL_WINDOW_RESIZABLE | (p.maximised ? SDL_WINDOW_MAXIMIZED : 0));
+  else
+    g.win = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenW * scale, kScreenH * scale, SDL_WINDOW_RESIZABLE);
   if (!g.win) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     SDL_Quit();
     return false;
   }
   SDL_SetWindowMinimumSize(g.win, kScreenW, kScreenH);
-  SDL_ShowCursor(SDL_DISABLE);
+  if (p.known) {
+    g.normal = p;
+    g.normal.maximised = false;
+  } else {
+    note_placement();
+  }
+  // The host's pointer until the program shows a pointer of its own.
+  SDL_ShowCursor(SDL_ENABLE);
   SDL_StartTextInput();
   present();
   return true;
@@ -346,6 +418,8 @@ bool open(std::string_view title) {
 
 void close() {
   if (!g.win) return;
+  note_placement();
+  hand_over_placement();
   SDL_DestroyWindow(g.win);
   g.win = nullptr;
   SDL_Quit();
@@ -384,11 +458,14 @@ bool hold(int ms) {
   if (SDL_WaitEventTimeout(&e, ms)) {
     do {
       if (e.type == SDL_QUIT) quit = true;
-      else if (e.type == SDL_WINDOWEVENT) g.dirty = true;
+      else if (e.type == SDL_WINDOWEVENT) {
+        g.dirty = true;
+        note_placement();
+      }
       else if (e.type == SDL_KEYUP) rt::release_key(make_for(e.key.keysym.scancode));
     } while (SDL_PollEvent(&e));
   }
-  if (g.dirty) present();
+  if (needs_present()) present();
   return quit;
 }
 

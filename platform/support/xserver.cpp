@@ -28,10 +28,10 @@ std::string window_tools_missing() {
   return {};
 }
 
-std::string start_window_test_server(XServer& x) {
+std::string start_window_test_server(XServer& x, const std::string& screen) {
   if (std::string missing = window_tools_missing(); !missing.empty()) return missing;
   std::string error;
-  if (!start_xserver(x, error)) return error.empty() ? "Xvfb did not start" : error;
+  if (!start_xserver(x, error, screen)) return error.empty() ? "Xvfb did not start" : error;
   return {};
 }
 
@@ -136,7 +136,7 @@ int run_command(const std::vector<std::string>& argv, const std::vector<std::str
   return status;
 }
 
-bool start_xserver(XServer& x, std::string& error) {
+bool start_xserver(XServer& x, std::string& error, const std::string& screen) {
   x = XServer{};
   if (!have_program("Xvfb")) {
     error = "Xvfb is not installed";
@@ -151,7 +151,7 @@ bool start_xserver(XServer& x, std::string& error) {
   if (pid == 0) {
     ::close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    exec_child({"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    exec_child({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
                 "-noreset"},
                {}, -1);
   }

@@ -14,9 +14,9 @@ struct XServer {
   int pid = -1;
   std::string display;  // ":N"
 };
-// Starts Xvfb on a free display (screen 1024x768x24); false with `error`
-// set when it cannot.  stop_xserver() ends it.
-bool start_xserver(XServer& x, std::string& error);
+// Starts Xvfb on a free display (screen `screen`, 1024x768x24 unless
+// given); false with `error` set when it cannot.  stop_xserver() ends it.
+bool start_xserver(XServer& x, std::string& error, const std::string& screen = "1024x768x24");
 void stop_xserver(XServer& x);
 
 // Runs argv (looked up on PATH) with `env` added ("NAME=value"), waits at
@@ -47,7 +47,7 @@ bool read_xwd(const std::string& path, XwdImage& img, std::string& error);
 std::string window_tools_missing();
 // Starts the server for a test in a real window: "" when it runs, else the
 // reason to skip the test (a tool missing, or the server failing to start).
-std::string start_window_test_server(XServer& x);
+std::string start_window_test_server(XServer& x, const std::string& screen = "1024x768x24");
 // Runs xdotool with `args` against the server; its standard output, and its
 // exit status in *status when given.
 std::string xdotool(const XServer& x, const std::vector<std::string>& args, int timeout_s = 20,
