@@ -132,8 +132,12 @@ bool append_drawing_records(const float* values, int count) {
     prompt_until_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
     return false;
   }
-  plat::file_write(f, text);
-  plat::file_close(f);
+  // A failed write leaves the file as it was: the buffer stays as the file.
+  const bool written = plat::file_write(f, text);
+  if (!plat::file_close(f) || !written) {
+    prompt_until_key("Не удалось записать файл чертежа! Нажмите клавишу"_cp);
+    return false;
+  }
   DrawingBuffer& b = ed.drawing;
   for (int i = 0; i < count; ++i) {
     ++b.used;

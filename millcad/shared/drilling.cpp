@@ -174,11 +174,11 @@ void arbitrary_drilling() {
   if (!parameter_text_ok(text)) return;  // refused there: a comma
   if (!open_program()) return;
   write_block(text, "");
-  plat::file_close(2);
+  close_program_file();
   manual_path(1);
   if (!open_program()) return;
   write_block("G80G46", "");
-  plat::file_close(2);
+  close_program_file();
 }
 
 void drill_on_circle() {
@@ -240,7 +240,7 @@ void drill_on_circle() {
     if (!g74_form) write_block("G00", "xy");
   }
   write_block("G80G46", "");
-  plat::file_close(2);
+  close_program_file();
   mouse_call(1);
 }
 
@@ -261,7 +261,7 @@ void manual_path(std::int16_t mode, const ManualPathForm& form) {
         state = key == "0" ? 0 : 1;
         motion_label(form, state);
       } else if (key == "\x1b") {
-        plat::file_close(2);
+        close_program_file();
         return;
       }
       mouse_call(5);
@@ -270,13 +270,13 @@ void manual_path(std::int16_t mode, const ManualPathForm& form) {
     show_coordinates(0);  // the pointer where the button went down
     const int px = mouse.cx, py = mouse.dx;
     if (py < ed.layout.menu_bottom) {
-      plat::file_close(2);
+      close_program_file();
       return;
     }
     bool cancelled = false;
     const bool accepted = buttons == 1 ? typed_point(px, py, cancelled) : picked_point();
     if (cancelled && form.esc_in_field_ends) {
-      plat::file_close(2);
+      close_program_file();
       return;
     }
     if (accepted) write_point(form, mode, state);

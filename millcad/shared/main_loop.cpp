@@ -158,7 +158,7 @@ void free_block(const MainLoop& editor) {
     return;
   }
   plat::file_write(2, text + "\r\n");
-  plat::file_close(2);
+  if (!close_program_file()) return;  // the block was not written
   advance_block_number();
 }
 

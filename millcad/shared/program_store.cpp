@@ -121,7 +121,13 @@ void append_header_block() {
   }
   std::string words = header_words(), kind;
   emit_block(words, kind);
-  plat::file_close(2);
+  close_program_file();
+}
+
+bool close_program_file() {
+  if (plat::file_close(2)) return true;
+  prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
+  return false;
 }
 
 bool store_name_ok(std::string_view name, std::size_t longest) {
@@ -175,7 +181,8 @@ void save_program_as(const StoreForm& form) {
     return;
   }
   plat::file_write(2, "N" + short_text(ed.block.n) + std::string(form.end_words) + "\r\n");
-  plat::file_close(2);
+  // A program without its end block is not stored.
+  if (!close_program_file()) return;
   advance_block_number();
 
   const std::string target = ed.files.store_dir + name + ed.files.store_ext;

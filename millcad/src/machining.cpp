@@ -375,7 +375,7 @@ bool run_toolpath(const ToolpathPlan& plan, const ContourArray& contour,
   }
   Run real{plan, contour, rep, false, {}};
   run_copies(real);
-  plat::file_close(2);
+  close_program_file();
   return true;
 }
 

@@ -140,6 +140,10 @@ std::string header_words();
 // (numbered, echoed and paused like any block); a file that cannot be
 // opened is reported on row 29.
 void append_header_block();
+// Closes the program work file (file 2) after blocks were appended to it.
+// When a write failed (a full disk) the file keeps the blocks written whole
+// before the failure and row 29 says so until a key: false.
+bool close_program_file();
 // Copies a DOS text file line by line (CR LF kept); false on failure.
 bool copy_program_file(std::string_view from, std::string_view to);
 
