@@ -11,6 +11,7 @@ void save_program_as() {
   cad::StoreForm form;
   form.column = 13;
   form.longest_name = 8;
+  form.field_lead = 2;  // the lathe field starts typing at its third cell
   form.end_words = "M5M2";
   cad::save_program_as(form);
 }

@@ -161,7 +161,7 @@ void save_program_as(const StoreForm& form) {
   mouse_call(1);
 
   std::string name;
-  i16 col = form.column, row = 10, width = form.longest_name;
+  i16 col = form.column, row = 10, width = static_cast<i16>(form.longest_name + form.field_lead);
   edit_field(col, row, width, name);
 
   close_framed_box(96, 128, 276, 188, saved);

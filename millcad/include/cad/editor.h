@@ -49,7 +49,18 @@ void enter_point(std::string& text);
 // The field cursor: a bar 8 pixels wide and 2 high on the last pixel line of
 // cell (row, column) and the first of the row below, in `colour` (4 shows
 // it, the background colour removes it).
-void draw_cursor_bar(std::int16_t row, std::int16_t column, std::int16_t colour);
+// `lift` raises the bar by that many pixel rows.
+void draw_cursor_bar(std::int16_t row, std::int16_t column, std::int16_t colour, int lift = 0);
+// The in-place field of the edit_field members: edits the cells column ..
+// column + width of a text row (`text` printed there first) and returns, on
+// Enter, what they show with the blanks left out; right button or Esc
+// cancels (the Esc text).
+struct FieldStyle {
+  int start = -1;    // cursor position at the start (-1: after the text)
+  int bar_lift = 0;  // the cursor bar that many pixel rows higher
+};
+void edit_text_field(std::int16_t column, std::int16_t row, std::int16_t width,
+                     std::string& text, const FieldStyle& style);
 
 // The Esc text that a cancelled field returns.
 inline const std::string kEscText(1, '\x1b');
@@ -114,6 +125,9 @@ struct StoreForm {
   i16 column = 14;        // text column of the title and the name field
   i16 longest_name = 7;   // the field's width and the longest name taken
   std::string_view end_words = "M05M02";  // the end block after "N<n>"
+  // Cells of the field before the cursor's start (an editor whose field
+  // starts typing at its third cell): the field is that much wider.
+  i16 field_lead = 0;
 };
 // Asks for a store name, appends the end block and copies the work file
 // into the program store.
