@@ -132,6 +132,50 @@ TEST_F(Generator, TransverseRoughingStepsInZAndFinishesBackward) {
             "G0Z-6X18 G1Z0X0 G0Z0X20");
 }
 
+// A G2 arc from (Z 0, X 10) to (Z -7, X 17) of radius 8: its centre
+// (-7.944097, 9.055903) in single precision, the passes at X 14, 11 and 10
+// end where the arc reaches them (-1.655, -.184 and 0 when cut down).
+TEST_F(Generator, RoughingAndFinishingOverAnArc) {
+  numbers(41, 0, 3);
+  EXPECT_TRUE(run(4, contour({{0, 0, 10, 0}, {2, -7, 17, 8}})));
+  EXPECT_EQ(blocks(),
+            "G0Z0X34 "
+            "G1Z0X28 G1Z-1.655X28 G1Z-1.655X34 G0Z0X34 G1Z0X28 "
+            "G1Z0X22 G1Z-.184X22 G1Z-.184X28 G0Z0X28 G1Z0X22 "
+            "G1Z0X20 G1Z0X20 G1Z0X22 G0Z0X22 G1Z0X20 "
+            // the centre cut down: K -7.945, I twice 9.055
+            "G0Z0X20 G2Z-7X34K-7.945I18.11 G0Z-7X34 G0Z0X34");
+}
+
+TEST_F(Generator, InnerFinishingRunsBackwardWithG2AndG3Exchanged) {
+  numbers(42, 1, 3);
+  EXPECT_TRUE(run(3, contour({{0, 0, 10, 0}, {1, -5, 10, 0}, {3, -12, 14, 6}, {1, -20, 14, 0}})));
+  EXPECT_EQ(blocks(),
+            "G0Z-20X28 G1Z-12X28 "
+            // the G3 arc walked from its end: G2 about the same centre
+            // (-6.295111, 15.858557)
+            "G2Z-5X20K-6.296I31.716 "
+            "G1Z0X20 G0Z0X18 G0Z-20X18");
+}
+
+// The segment cycle over a concave G3 arc of radius 20 on the chord from
+// (Z 0, X 20) to (Z -20, X 20), 2.68 high: arcs 1 and 2 high (radii 50.5
+// and 26), then the arc itself, each followed by the return to the start.
+TEST_F(Generator, SegmentCycleCutsArcsOfGrowingHeight) {
+  numbers(41, 1, 1);
+  EXPECT_TRUE(run(5, contour({{0, 0, 20, 0}, {3, -20, 20, 20}, {1, -30, 30, 0}})));
+  EXPECT_EQ(blocks(),
+            "G0Z0X40 "
+            "G3Z-20X40K-10I139 G0Z0X40 "
+            "G3Z-20X40K-10I88 G0Z0X40 "
+            "G3Z-20X40K-10I74.64 G0Z0X40");
+  // An arc lower than one depth per pass writes nothing.
+  SetUp();
+  numbers(41, 1, 3);
+  EXPECT_TRUE(run(11, contour({{0, 0, 20, 0}, {3, -20, 20, 20}})));
+  EXPECT_EQ(program(), "");
+}
+
 // The block writer takes one look at the keyboard after every block: keys
 // for the wait at the end of a failed run come after one key per block.
 void keys_after_blocks(int blocks, char key) {
