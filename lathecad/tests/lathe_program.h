@@ -1,11 +1,12 @@
 // A fresh turning editor for in-process tests of its program writing:
 // headless platform with a new DOS root, graphics mode, the lathe's work
-// files, axis letters and block step, and helpers that read the program
-// work file back.
+// files, axis letters, block step and header parameters, and helpers that
+// read the program work file back.
 #pragma once
 #include <string>
 
 #include "cad/editor.h"
+#include "lathecad/lathecad.h"
 #include "plat/platform.h"
 #include "plat/testing.h"
 
@@ -18,14 +19,7 @@ inline void fresh_lathe_editor() {
   plat::testing::init_headless("lathecad");
   plat::screen_mode();
   cad::ed = cad::EditorState{};
-  cad::WorkFileNames& f = cad::ed.files;
-  f.store_ext = ".sot";
-  f.store_dir = "c:\\sklad\\";
-  f.drawing = "c:\\kalniro\\saprtok\\saprbuf.dat";
-  f.contour = kContour;
-  f.program = kProgram;
-  f.scratch = "c:\\kalniro\\saprtok\\vrembuf.dat";
-  f.parameters = "c:\\kalniro\\saprtok\\tekpar.dat";
+  set_work_file_names();
   cad::ed.axes.letter = {"Z", "X", "Y", "K", "I", "J"};
   cad::ed.block.step = 2;
   const char* head[] = {"G90", "G94", "M40", "M3", "S500", "F100"};

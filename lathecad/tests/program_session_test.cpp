@@ -1,0 +1,114 @@
+// The turning editor's program writing as the operator uses it, through
+// scripted sessions of the real editor: a contour machined from the
+// "обработка" menu, a drilling dialog of the "сверли" menu, a new program
+// and the program saved into the store.  The start view is 1000 units wide
+// (1.5625 units a pixel), the origin at pixel (600, 40).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../../millcad/tests/geometry_session.h"
+#include "plat/session_run.h"
+
+namespace lathe::test {
+namespace {
+
+namespace ps = plat::support;
+using cad::test::menu;
+using cad::test::zones;
+
+constexpr int kFile = 18, kDrilling = 350, kMachining = 420;
+
+struct LatheJob {
+  std::string root = ps::make_temp_dir();
+
+  LatheJob() {
+    std::filesystem::create_directories(root + "/kalniro/saprtok");
+    // P9 allowance 1, P10 depth per pass 2; the machining menu as a fresh
+    // file leaves it (rough, inner, longitudinal).
+    const char* const params[29] = {"G90", "G94", "M40", "M3",  "S500", "F100", "T1", "L100",
+                                    "X1",  "X2",  "da",  "R2",  "Z-30", "V-5",  "Q5", "P0.5",
+                                    "G33", "K1.5", "Hne", "M20", "L10", "M22", "S100", "G97",
+                                    "A60", "",    "",    "",    ""};
+    std::string text;
+    for (const char* p : params) text += std::string(p) + "\r\n";
+    write("kalniro/saprtok/tekpar.dat", text);
+    write("kalniro/saprtok/saprbuf.dat",
+          zones({" 1", " 0", " 0", " 0", " 600", " 1", " 1", " 0", " 0", " 40", " 0", " 0",
+                 " 0", " 0", " 0"}));
+    // The cone from (Z 0, X 10) to (Z -40, X 20).
+    write("kalniro/saprtok/kontbuf.dat",
+          zones({" 0", " 0", " 10", " 0"}) + zones({" 1", "-40", " 20", " 0"}));
+  }
+  void write(const std::string& path, const std::string& bytes) const {
+    std::ofstream(root + "/" + path, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& path) const { return ps::read_file(root + "/" + path); }
+  std::string program() const { return read("kalniro/saprtok/program.dat"); }
+  ps::SessionResult run(const std::string& script) const {
+    return ps::run_session("lathecad", "sync\n" + script + "sync\nend\n", root, {}, 60);
+  }
+};
+
+std::string prompt(const char* text) { return std::string("wait_text 29 1 \"") + text + "\"\n"; }
+std::string idle() { return prompt("Выбирите нужную опцию меню!"); }
+
+TEST(ProgramSession, AContourMachinedFromTheMenu) {
+  LatheJob job;
+  const auto r = job.run(
+      // Outer, then start: the contour whose start lies under pixel (600, 46).
+      menu(kMachining, 0) + "sync\n" + menu(kMachining, 11) +
+      prompt("Левой кнопкой выбирите начало нужного контура!") + cad::test::click(600, 46) +
+      prompt("Обработать_ENTER  Отмена_ESC") + "key Enter\n" + idle() +
+      // "Выход в ДОС" saves the table.
+      menu(kFile, 3));
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  EXPECT_EQ(job.program(),
+            "N0G0Z0X42\r\n"
+            "N2G1Z0X40\r\nN4G1Z-40X40\r\nN6G1Z-40X42\r\nN8G0Z0X42\r\nN10G1Z0X40\r\n"
+            "N12G1Z0X36\r\nN14G1Z-32X36\r\nN16G1Z-32X40\r\nN18G0Z0X40\r\nN20G1Z0X36\r\n"
+            "N22G1Z0X32\r\nN24G1Z-24X32\r\nN26G1Z-24X36\r\nN28G0Z0X36\r\nN30G1Z0X32\r\n"
+            "N32G1Z0X28\r\nN34G1Z-16X28\r\nN36G1Z-16X32\r\nN38G0Z0X32\r\nN40G1Z0X28\r\n"
+            "N42G1Z0X24\r\nN44G1Z-8X24\r\nN46G1Z-8X28\r\nN48G0Z0X28\r\nN50G1Z0X24\r\n"
+            "N52G1Z0X20\r\nN54G1Z0X20\r\nN56G1Z0X24\r\nN58G0Z0X24\r\nN60G1Z0X20\r\n"
+            "N62G1Z0X20\r\nN64G1Z0X20\r\nN66G1Z0X20\r\nN68G0Z0X20\r\nN70G1Z0X20\r\n");
+  // The menu's state goes into P26..P28 with the next save of the table.
+  const std::string params = job.read("kalniro/saprtok/tekpar.dat");
+  EXPECT_NE(params.find("\r\n 2\r\n 41\r\n 251\r\n"), std::string::npos) << params;
+}
+
+TEST(ProgramSession, NewProgramThenDrillingThenSavedIntoTheStore) {
+  LatheJob job;
+  const auto r = job.run(
+      // "Удалить программу": the head, the next block N6.
+      menu(kMachining, 13) + idle() +
+      // Drilling with the offered text.
+      menu(kDrilling, 0) + prompt("Уточните началоR") + "sync\nkey Enter\n" + idle() +
+      // Saved as "part1".
+      menu(kFile, 1) + "sync\ntype \"part1\"\nkey Enter\n" + idle());
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  // Seven pecks from R2 towards Z-30 in steps of 5, back to Q5 after each.
+  std::string pecks;
+  int n = 10;
+  for (const char* block : {"G0Z3", "G1Z-3", "G0Z5", "G0Z-2", "G1Z-8", "G0Z5", "G0Z-7",
+                            "G1Z-13", "G0Z5", "G0Z-12", "G1Z-18", "G0Z5", "G0Z-17", "G1Z-23",
+                            "G0Z5", "G0Z-22", "G1Z-28", "G0Z5", "G0Z-27", "G1Z-30", "G0Z5"}) {
+    pecks += "N" + std::to_string(n) + block + "X0\r\n";
+    n += 2;
+  }
+  const std::string want = "%\r\nN4G90G94M40M3S500F100\r\n"
+                           // to Q at the current X (the contour's end,
+                           // drawn last at the start), then to the axis
+                           "N6G0Z5X40\r\nN8G0Z5X0\r\n" +
+                           pecks + "N" + std::to_string(n) + "M5M2\r\n";
+  EXPECT_EQ(job.program(), want);
+  EXPECT_EQ(job.read("sklad/part1.sot"), want);
+  const std::string params = job.read("kalniro/saprtok/tekpar.dat");
+  EXPECT_NE(params.find("T1\r\nL100\r\n"), std::string::npos) << params;
+  EXPECT_NE(params.find("\r\nR2\r\nZ-30\r\nV-5\r\nQ5\r\nP0.5\r\n"), std::string::npos) << params;
+}
+
+}  // namespace
+}  // namespace lathe::test
