@@ -41,7 +41,10 @@ std::string read_line(bool& line_feed) {
   while (text.size() < std::size_t(kBlockChars)) {
     const int b = next_byte();
     if (b < 0) {
-      text.push_back('\0');
+      // A last line without its line feed still ends as a line; the end
+      // of the file reads as a NUL.
+      if (text.empty()) text.push_back('\0');
+      else line_feed = true;
       return text;
     }
     if (b == '\r' || b == ' ') continue;
