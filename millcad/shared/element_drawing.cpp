@@ -92,19 +92,38 @@ float marker_world_y() { return view_world_y(sprite().y); }
 
 DrawStyle style;
 
-// One point of a move or element in colour c.
+// Where the trace was last left within the move being drawn (nothing else
+// draws between the steps of one move).
+struct TraceMemo {
+  bool valid = false;
+  int x = 0, y = 0;
+};
+TraceMemo trace_memo;
+
+// One point of a move or element in colour c.  A step whose marker stays on
+// its pixel, over a trace already left there, changes no pixel: only the
+// marker's position moves on.
 void step_point(float x, float y, int c) {
   if (c == 2 || c == 16) {
     busy_delay(sprite().animation_delay_ms);
+    const int px = plat::cint(sprite().x), py = plat::cint(sprite().y);
+    const float nx = view_screen_xf(x), ny = view_screen_yf(y);
+    const bool traced = c == 16 || (trace_memo.valid && trace_memo.x == px && trace_memo.y == py);
+    if (traced && plat::cint(nx) == px && plat::cint(ny) == py) {
+      sprite().x = nx;
+      sprite().y = ny;
+      return;
+    }
     toggle_marker();
-    if (c == 2) {
-      const int px = plat::cint(sprite().x), py = plat::cint(sprite().y);
+    if (!traced) {
       if (style.ring_trace && ed.offset.width != 0.0f)
         plat::circle(px, py, sprite().r, 2);
       else
         plat::pset(px, py, 2);
+      trace_memo = {true, px, py};
     }
-    set_marker_world(x, y);
+    sprite().x = nx;
+    sprite().y = ny;
     toggle_marker();
   } else {
     plat::pset(view_screen_x(x), view_screen_y(y), c);
@@ -125,6 +144,7 @@ float axis_step(float from, float to) {
 // Straight move from (x0, y0) to (x1, y1) in steps along the longer axis,
 // then one step exactly at the end.
 void straight_move(float x0, float y0, float x1, float y1, int c) {
+  trace_memo.valid = false;
   const float dx = x0 - x1, dy = y0 - y1;
   if (std::fabs(dx) >= std::fabs(dy) && dx != 0.0f) {
     const float step = axis_step(x0, x1);
@@ -160,6 +180,7 @@ float point_angle(float ux, float uy) {
 // steps of 0.01 rad, then one step exactly at the end angle.
 void arc_move(float x0, float y0, float x1, float y1, float radius, i16 kind,
               int c) {
+  trace_memo.valid = false;
   float cx = x0, cy = y0, ex = x1, ey = y1;
   i16 dir = kind;
   arc_center(cx, cy, ex, ey, radius, dir);

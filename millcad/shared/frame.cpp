@@ -3,6 +3,7 @@
 // editor's draw_main_frame members draw.  The prompt and status rows and
 // the coordinate read-out are hook members (each editor may draw its
 // own), see millcad/hooks/.
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -152,9 +153,26 @@ void print_padded(int row, int column, std::string_view text, std::size_t width)
 }
 
 void print_read_out(int colour, int row, int column, std::string_view letter, float value) {
+  // The read-outs follow every block of the generator, mostly with values
+  // they showed already: the last texts are kept, and the display takes
+  // cells given what they show at no cost.
+  struct Shown {
+    float value;
+    std::string text;
+  };
+  static Shown last[4] = {};
+  static unsigned next = 0;
+  const Shown* hit = nullptr;
+  for (const Shown& s : last)
+    if (!s.text.empty() && std::memcmp(&s.value, &value, sizeof value) == 0) hit = &s;
+  if (!hit) {
+    Shown& s = last[next++ % 4];
+    s = {value, plat::format_picture("#####.###", value)};
+    hit = &s;
+  }
   plat::set_color(colour);
   plat::print_at(row, column, letter);
-  plat::print(plat::format_picture("#####.###", value));
+  plat::print(hit->text);
 }
 
 void prompt_until_key(std::string_view text) {

@@ -524,6 +524,12 @@ void circle(int x, int y, int r, int c) {
   if (r < 0 || r > kMaxRadius) return;
   const std::uint8_t a = attr(c);
   const long long cx = x, cy = y;
+  if (cx - r >= 0 && cy - r >= 0 && cx + r <= g.vx2 - g.vx1 && cy + r <= g.vy2 - g.vy1) {
+    // Wholly inside the viewport: no clipping per point.
+    const int sx = x + g.vx1, sy = y + g.vy1;
+    walk_circle(r, [&](int dx, int dy) { set_px(sx + dx, sy + dy, a); });
+    return;
+  }
   walk_circle(r, [&](int dx, int dy) { plot(cx + dx, cy + dy, a); });
 }
 
