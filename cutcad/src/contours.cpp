@@ -130,7 +130,12 @@ void sample_line(Nearest& best, float x0, float y0, float x1, float y1, std::siz
     else
       sample(best, (t - y0) * dx / dy + x0, t, record);
   };
-  for (float t = from; step > 0 ? t <= to : t >= to; t += step) at(t);
+  // Each sample from the start (no sum of steps drifting off the 0.1 grid).
+  for (std::int32_t k = 0;; ++k) {
+    const float t = from + static_cast<float>(k) * step;
+    if (step > 0 ? t > to : t < to) break;
+    at(t);
+  }
   at(to);
 }
 

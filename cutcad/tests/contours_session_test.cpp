@@ -1,0 +1,93 @@
+// Contours, hole marks, the machining start and the generator as the
+// operator uses them, through scripted sessions of the real editor (one
+// world unit per pixel, origin at pixel (320, 240)); the contour and
+// program files are compared byte for byte, and the program is run on the
+// virtual milling machine the editor hands over to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cut_session.h"
+
+namespace {
+
+using namespace cutcad::test;
+
+void expect_ran(const ps::SessionResult& r) {
+  EXPECT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+}
+
+std::string rec(const char* kind, const char* x, const char* y, const char* r) {
+  return zones({kind, x, y, r});
+}
+
+// A square of 100 from the origin, and a second contour beside it.
+const std::string kSquare = rec(" 0", " 0", " 0", " 0") + rec(" 1", " 100", " 0", " 0") +
+                            rec(" 1", " 100", " 100", " 0") + rec(" 1", " 0", " 100", " 0") +
+                            rec(" 1", " 0", " 0", " 0");
+const std::string kOther = rec(" 0", "-150", "-50", " 0") + rec(" 1", "-100", "-50", " 0");
+
+TEST(CutContoursSession, FreePointsAndAHoleMarkGoIntoTheContourFile) {
+  CutJob job;
+  // A drawing point at (-50, 50) for the hole mark.
+  job.write(kDrawing, ps::read_file(job.root + "/" + kDrawing) +
+                          zones({" 0", " 0", "-50", " 50", " 0"}));
+  const ps::SessionResult r = job.run(
+      menu(kContourMenu, 0) + "wait_text 29 1 \"Левой кнопкой выбирите начальную\"\n" +
+      press(330, 240) + "wait_text 29 1 \"Выбирите следующую точку\"\n" + press(430, 240) +
+      "key \"3\"\nsync\n" + press(430, 140) + press(300, 300, "right") + idle_prompt() +
+      menu(kContourMenu, 6) + "wait_text 29 1 \"Левой кнопкой помечайте\"\n" + press(273, 191) +
+      "key Esc\nsync\n" + idle_prompt());
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours),
+            rec(" 0", " 10", " 0", " 0") + rec(" 1", " 110", " 0", " 50") +
+                rec(" 3", " 110", " 100", " 50") + rec(" 0", "-50", " 50", " 0"));
+}
+
+TEST(CutContoursSession, TheMachiningStartRewritesOnlyItsContour) {
+  CutJob job;
+  job.write(kContours, kSquare + kOther);
+  const ps::SessionResult r =
+      job.run(press(320, 240, "right") + "wait_text 29 1 \"Левой кнопкой выбирите начало обработки!\"\n" +
+              press(420, 190) + idle_prompt());
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours),
+            rec(" 0", " 100", " 50", " 0") + rec(" 1", " 100", " 100", " 0") +
+                rec(" 1", " 0", " 100", " 0") + rec(" 1", " 0", " 0", " 0") +
+                rec(" 1", " 100", " 0", " 0") + rec(" 1", " 100", " 50", " 0") + kOther);
+  EXPECT_EQ(job.read("kalniro/saprfrez/det0.dat"), job.read(kContours));
+}
+
+TEST(CutContoursSession, AClickFarFromEveryStartChangesNothing) {
+  CutJob job;
+  job.write(kContours, kSquare + kOther);
+  // On the square's side, 50 from its start: not a contour's start.
+  const ps::SessionResult r = job.run(press(370, 240, "right") + "sync\n" + idle_prompt());
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours), kSquare + kOther);
+}
+
+// Launcher -> cutting editor -> " Начать обработку" on the square -> the
+// virtual milling machine runs the program to its end.
+TEST(CutContoursSession, AMachinedContourRunsOnTheVirtualMachine) {
+  CutJob job;
+  job.write(kContours, kSquare);
+  const std::string script =
+      "sync\n" + press(300, 56) + "wait_program cutcad 10000\nsync\n" + menu(kMachining, 7) +
+      "wait_text 29 1 \"Левой кнопкой выбирите начало нужного контура!\"\n" + press(320, 240) +
+      "wait_text 29 1 \"Левой кнопкой выбирите начало нужного контура!\"\n" +
+      press(300, 300, "right") + idle_prompt() + menu(kFile, 4) +
+      "wait_program millcnc 10000\nsync\nkey F3\nkey Enter\nsync\nsnap ran\nend\n";
+  const ps::SessionResult r = ps::run_session("cncmenu", script, job.root);
+  expect_ran(r);
+  EXPECT_EQ(job.read(kProgram),
+            "N0G00G40G90X0Y-2\r\nN2G71\r\nN4G01G42D1X0Y-1\r\nN6G01X101Y-1\r\n"
+            "N8G01X101Y101\r\nN10G01X-1Y101\r\nN12G01X-1Y0\r\nN14G40G74\r\n");
+  EXPECT_NE(ps::read_log(r.dir, "exec.log").find("cutcad c:\\kalniro\\sapr\\millcnc.exe"),
+            std::string::npos);
+  EXPECT_NE(ps::snap_row(r.dir, "ran", 6).find("онец программы!"), std::string::npos)
+      << ps::snap_text(r.dir, "ran");
+  EXPECT_NE(ps::snap_row(r.dir, "ran", 7).find("X  -1.000"), std::string::npos);
+}
+
+}  // namespace
