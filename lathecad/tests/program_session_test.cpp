@@ -110,5 +110,27 @@ TEST(ProgramSession, NewProgramThenDrillingThenSavedIntoTheStore) {
   EXPECT_NE(params.find("\r\nR2\r\nZ-30\r\nV-5\r\nQ5\r\nP0.5\r\n"), std::string::npos) << params;
 }
 
+// The step movement of the "сверли" menu: a typed point accepted as
+// offered, a rapid point, then Esc in the coordinate field ends it.
+TEST(ProgramSession, StepMovementWritesG1AndG0BlocksOfCutValues) {
+  LatheJob job;
+  const auto r = job.run(
+      menu(kDrilling, 2) + prompt("Выбирите следующую точку перемещения!") +
+      // Pixel (536, 59): Z -100, X 29.6875, written as X 2 x 29.687.
+      cad::test::click(536, 59) + prompt("Уточните координаты точки!") + "sync\nkey Enter\n" +
+      prompt("Выбирите следующую точку перемещения!") + "snap feed\n" +
+      // Key 0: rapid; pixel (600, 72): Z 0, X 50.
+      "key 0\nsync\n" + "snap rapid\n" + cad::test::click(600, 72) +
+      prompt("Уточните координаты точки!") + "sync\nkey Enter\n" +
+      prompt("Выбирите следующую точку перемещения!") +
+      // Esc in the field ends the step movement.
+      cad::test::click(560, 100) + prompt("Уточните координаты точки!") + "sync\nkey Esc\n" +
+      idle());
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  EXPECT_EQ(job.program(), "N0G1Z-100X59.374\r\nN2G0Z0X100\r\n");
+  EXPECT_EQ(ps::snap_row(r.dir, "feed", 28).substr(0, 3), " G1");
+  EXPECT_EQ(ps::snap_row(r.dir, "rapid", 28).substr(0, 3), " G0");
+}
+
 }  // namespace
 }  // namespace lathe::test
