@@ -87,6 +87,7 @@ void init_editor() {
   ed.view.origin_x = kStartOriginX;
   ed.view.origin_y = kStartOriginY;
   ed.panel_motion_label = "G1";
+  ed.words = {"T ", "Lg ", "Lv ", "L2T ", "LN ", "O ", false};
   ed.sprite.animation_delay_ms = 0;
   use_parameter_hints(parameter_hints());
 

@@ -168,19 +168,22 @@ void describe_object(std::int16_t kind, float sub) {
   const auto point = [&](float x, float y) {
     return l1 + short_text(x) + " " + l2 + short_text(y);
   };
+  const ElementWords& w = ed.words;
   std::string text;
   if (kind == 0) {
-    text = "Toc " + point(el.x, el.y);
+    text = std::string(w.point) + point(el.x, el.y);
   } else if (kind == 1 && s == 0) {
-    text = "Lgor " + l2 + short_text(el.y);
+    text = std::string(w.horizontal) + l2 + short_text(el.y);
   } else if (kind == 1 && s == 1) {
-    text = "Lver " + l1 + short_text(el.x);
+    text = std::string(w.vertical) + l1 + short_text(el.x);
   } else if (kind == 1 && (s == 2 || s == 3)) {
-    text = (s == 2 ? "L2Toc " : "LNakl ") + point(el.x, el.y) + " TG" + short_text(el.r);
-  } else if (kind == 5) {
+    text = std::string(s == 2 ? w.two_points : w.at_angle) + point(el.x, el.y) + " TG" +
+           short_text(el.r);
+  } else if (kind == 5 && w.segments_and_arcs) {
     text = "Otrez " + point(el.sub, el.x) + " " + point(el.y, el.r);
-  } else if (kind == 2 || kind == 7) {
-    text = (kind == 2 ? "Okru " : "Duga ") + point(el.x, el.y) + " R" + short_text(el.r);
+  } else if (kind == 2 || (kind == 7 && w.segments_and_arcs)) {
+    text = std::string(kind == 2 ? w.circle : "Duga ") + point(el.x, el.y) + " R" +
+           short_text(el.r);
   } else {
     text = "??? " + point(el.x, el.y) + " " + short_text(el.r);
   }
@@ -267,7 +270,9 @@ void move_origin(std::int16_t mode) {
 
   const float w = static_cast<float>(v.width), h = static_cast<float>(v.height);
   const float dx = w * static_cast<float>(old_x - nx) / 640.0f;
-  const float dy = h * static_cast<float>(ny - old_y) / 480.0f;
+  // In the lathe view X grows downward: the new origin's row is its X.
+  const float dy = ed.view.lathe != 0 ? h * static_cast<float>(old_y - ny) / 480.0f
+                                      : h * static_cast<float>(ny - old_y) / 480.0f;
   last_shift_x = dx;
   last_shift_y = dy;
 

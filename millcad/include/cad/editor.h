@@ -305,6 +305,26 @@ struct ConstructionMenu {
   std::array<std::string_view, 4> prompts;
 };
 void run_construction_menu(const ConstructionMenu& menu);
+// The construction behind the construct_element members: elements of one
+// kind and method one after another until a click on the menu bar, the
+// right button or Esc, or a pick that finds nothing.  What differs between
+// the editors:
+struct ConstructionStyle {
+  // Esc in a typed field ends the construction with nothing stored (the
+  // vertical line keeps its clicked position instead); else the field's
+  // values stay as they were.
+  bool esc_cancels = false;
+  // A segment can be the second line of a two-line intersection.
+  bool segments_as_lines = true;
+  // The circle method whose circle record is followed by its centre point.
+  i16 centre_record_method = 2;
+  std::string_view second_line_point = "Выбирите вторую точку прямой! "_cp;
+  std::string_view circle_point = "Выбирите точку, которая должна находиться на окружности!"_cp;
+  std::string_view two_point_second =
+      "Выбирите вторую точку, которая должна находиться на окружности! "_cp;
+};
+void construct_with(std::int16_t kind, float method, std::string_view prompt,
+                    const ConstructionStyle& style);
 void point_menu();
 void line_menu();
 void circle_menu();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cad/base.h"
 #include "plat/platform.h"
@@ -159,6 +160,13 @@ struct ToolSprite {
   float animation_delay_ms = 0;
 };
 
+// The words describe_object begins its descriptions with.
+struct ElementWords {
+  std::string_view point = "Toc ", horizontal = "Lgor ", vertical = "Lver ";
+  std::string_view two_points = "L2Toc ", at_angle = "LNakl ", circle = "Okru ";
+  bool segments_and_arcs = true;  // "Otrez" and "Duga" (else "???")
+};
+
 struct EditorState {
   ScreenColors colors;
   CurrentElement el;
@@ -177,6 +185,7 @@ struct EditorState {
   PopupItems popup;
   ParameterTable params;
   ToolSprite sprite;
+  ElementWords words;
   // The motion label that draw_parameter_panel writes on row 28.
   std::string panel_motion_label = "G01";
 };
