@@ -79,6 +79,18 @@ TEST(FirstStart, SampleDrawingImports) {
   EXPECT_NE(added.find(zones({" 5", " 60", " 40", "-60", " 40"})), std::string::npos) << added;
 }
 
+// The program laid out on the first start is the head the editor itself
+// writes for the sample table (" Удалить программу").
+TEST(FirstStart, SampleProgramIsTheEditorsOwnHead) {
+  FirstStart fresh;
+  ASSERT_EQ(fresh.run("").status, 0);
+  const std::string laid_out = fresh.read("kalniro/saprfrez/program.dat");
+  ASSERT_FALSE(laid_out.empty());
+  std::filesystem::remove(fresh.root + "/kalniro/saprfrez/program.dat");
+  ASSERT_EQ(fresh.run(menu(kMachining, 13) + kIdle).status, 0);
+  EXPECT_EQ(fresh.read("kalniro/saprfrez/program.dat"), laid_out);
+}
+
 // A root that exists already gets no sample work files: only a first start
 // lays them out, so that what the operator deleted stays deleted.
 TEST(FirstStart, AnExistingRootGetsNoSamples) {
