@@ -238,9 +238,20 @@ bool write_toolpath(const cad::ContourArray& contour, const cad::Repetition& rep
 }
 
 void generate_toolpath(i16 machining_kind, i16 pattern) {
+  // Nothing to choose from: said at once, and the choice of contours ends.
+  std::string bytes;
+  if (!plat::file_read_all(ed.files.contour, bytes) ||
+      bytes.find_first_not_of(" \r\n\x1a") == std::string::npos) {
+    cad::prompt_until_key("Файл контуров пуст! Нажмите клавишу"_cp);
+    ed.not_found = 1;
+    return;
+  }
   cad::Repetition rep;
   rep.pattern = pattern;
-  if (!cad::ask_repetition(rep)) return;
+  if (!cad::ask_repetition(rep)) {
+    ed.not_found = 1;
+    return;
+  }
 
   i16 mode = 1;
   select_contour(mode);

@@ -58,6 +58,50 @@ TEST(CutContoursSession, TheMachiningStartRewritesOnlyItsContour) {
   EXPECT_EQ(job.read("kalniro/saprfrez/det0.dat"), job.read(kContours));
 }
 
+// Where the second click falls on the square: the first line (nothing of
+// the contour comes before the split record), and a corner, where the end
+// of the earlier line wins and the contour begins with a piece of no length.
+TEST(CutContoursSession, TheMachiningStartOnTheFirstLineAndOnACorner) {
+  struct Case {
+    int x, y;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {370, 240,
+       rec(" 0", " 50", " 0", " 0") + rec(" 1", " 100", " 0", " 0") +
+           rec(" 1", " 100", " 100", " 0") + rec(" 1", " 0", " 100", " 0") +
+           rec(" 1", " 0", " 0", " 0") + rec(" 1", " 50", " 0", " 0")},
+      {420, 240,
+       rec(" 0", " 100", " 0", " 0") + rec(" 1", " 100", " 0", " 0") +
+           rec(" 1", " 100", " 100", " 0") + rec(" 1", " 0", " 100", " 0") +
+           rec(" 1", " 0", " 0", " 0") + rec(" 1", " 100", " 0", " 0")},
+  };
+  for (const Case& c : cases) {
+    CutJob job;
+    job.write(kContours, kSquare);
+    const ps::SessionResult r = job.run(
+        press(320, 240, "right") +
+        "wait_text 29 1 \"Левой кнопкой выбирите начало обработки!\"\n" + press(c.x, c.y) +
+        idle_prompt());
+    expect_ran(r);
+    EXPECT_EQ(job.read(kContours), c.expected) << c.x;
+  }
+}
+
+TEST(CutContoursSession, AnEmptyContourFileIsSaidAndLeftAlone) {
+  CutJob job;
+  job.write(kContours, "");
+  // Something drawn under the click: the axes' ring at the origin.
+  const ps::SessionResult r = job.run(press(320, 240, "right") +
+                                      "wait_text 29 1 \"Файл контуров пуст!\"\nkey Enter\n" +
+                                      idle_prompt() + menu(kMachining, 7) +
+                                      "wait_text 29 1 \"Файл контуров пуст!\"\nkey Enter\n" +
+                                      idle_prompt());
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours), "");
+  EXPECT_EQ(job.read(kProgram), "");
+}
+
 TEST(CutContoursSession, AClickFarFromEveryStartChangesNothing) {
   CutJob job;
   job.write(kContours, kSquare + kOther);
@@ -65,6 +109,56 @@ TEST(CutContoursSession, AClickFarFromEveryStartChangesNothing) {
   const ps::SessionResult r = job.run(press(370, 240, "right") + "sync\n" + idle_prompt());
   expect_ran(r);
   EXPECT_EQ(job.read(kContours), kSquare + kOther);
+}
+
+// Two hole marks drilled under the canned cycle, one after the other until
+// the right button; then the first mark deleted, the second kept on Esc.
+TEST(CutContoursSession, HoleMarksAreDrilledOneByOneAndDeletedOneByOne) {
+  std::vector<std::string> params = cutting_table();
+  params[20] = "G81";
+  params[21] = "P1";
+  CutJob job(params);
+  const std::string marks = rec(" 0", " 0", " 0", " 0") + rec(" 0", " 50", " 50", " 0");
+  job.write(kContours, marks);
+  const std::string choose = "wait_text 29 1 \"Левой кнопкой выбирите начало нужного контура!\"\n";
+  const ps::SessionResult r =
+      job.run(menu(kMachining, 7) + choose + press(320, 240) + choose + press(370, 190) + choose +
+              press(300, 300, "right") + idle_prompt() + menu(kContourMenu, 7) + choose +
+              press(320, 240) + "wait_text 29 1 \"Удаление_DEL\"\nkey Del\n" + choose +
+              press(370, 190) + "wait_text 29 1 \"Удаление_DEL\"\nkey Esc\n" + idle_prompt());
+  expect_ran(r);
+  EXPECT_EQ(job.read(kProgram), "N0 G90X0Y0\r\nN2 X50Y50\r\n");
+  EXPECT_EQ(job.read(kContours), rec(" 0", " 50", " 50", " 0"));
+}
+
+// The machining menu's state from P26 to P29 at its first opening.
+TEST(CutContoursSession, TheMachiningMenuShowsTheStateOfP26ToP29) {
+  struct Case {
+    const char* p27;
+    const char* p28;
+    const char* p29;
+    const char* marks;  // G41, G42, pattern 1, 2, 3
+  };
+  const Case cases[] = {
+      {" 41", " 32", " 251", "√  √ "},
+      {" 42", " 32", " 32", " √  √"},
+      {" 7", " 251", " 32", " √√  "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> params = cutting_table();
+    params[26] = c.p27;
+    params[27] = c.p28;
+    params[28] = c.p29;
+    CutJob job(params);
+    const ps::SessionResult r =
+        job.run("mouse 420 10\nsync\nsnap menu\nmouse 420 300\nsync\n" + idle_prompt());
+    expect_ran(r);
+    std::string marks;
+    for (int row : {2, 3, 5, 6, 7}) marks += cells(r, "menu", row, 51, 1);
+    EXPECT_EQ(marks, c.marks) << c.p27 << c.p28 << c.p29;
+    EXPECT_EQ(cells(r, "menu", 2, 52, 18), " Контур справа G41");
+    EXPECT_EQ(cells(r, "menu", 9, 51, 17), " Начать обработку") << c.p27;
+  }
 }
 
 // Launcher -> cutting editor -> " Начать обработку" on the square -> the

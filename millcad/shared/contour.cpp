@@ -382,7 +382,11 @@ void select_contour_in_mode(std::int16_t mode, bool cancel_ends) {
       chosen = i + 1;
     }
   }
-  if (best >= 20 || chosen == 0) return;
+  if (best >= 20 || chosen == 0) {
+    // No start near the click: a repeated choice ends there.
+    if (cancel_ends) ed.not_found = 1;
+    return;
+  }
 
   std::size_t end = chosen;
   while (end < recs.size() && recs[end].kind != 0) ++end;

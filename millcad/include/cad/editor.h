@@ -183,8 +183,9 @@ void enter_contour(std::int16_t mode);
 void select_contour();
 // The same with the operation given (0 delete, 2 machine, 12 drag, 13
 // rotate; any other only finds and highlights the contour and leaves it
-// highlighted).  With `cancel_ends`, a delete answered otherwise than by DEL
-// sets the not-found flag, so that a repeated deletion ends.
+// highlighted).  With `cancel_ends`, a click near no contour start, and a
+// delete answered otherwise than by DEL, set the not-found flag, so that a
+// repeated choice ends.
 void select_contour_in_mode(std::int16_t mode, bool cancel_ends);
 // Contour records appended to the contour file (a missing file starts
 // empty); false when it cannot be written.
