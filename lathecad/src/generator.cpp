@@ -359,11 +359,8 @@ bool write_turning(const TurningPlan& plan) {
 void generate_toolpath(std::int16_t argument) {
   cad::select_contour();
   const cad::ContourSelection& s = ed.contour;
+  // (select_contour itself refuses a contour of more than 2499 elements.)
   if (s.first_record == 0 || s.count < 1 || ed.not_found == 1) return;
-  if (s.count > cad::kMaxContourRecords - 1) {
-    cad::prompt_until_key("Контур длиннее 2499 элементов! Нажмите клавишу"_cp);
-    return;
-  }
   ContourArray contour;
   if (!cad::load_contour_array(contour)) return;
   write_turning(plan_turning(argument, contour));

@@ -132,5 +132,22 @@ TEST(ProgramSession, StepMovementWritesG1AndG0BlocksOfCutValues) {
   EXPECT_EQ(ps::snap_row(r.dir, "rapid", 28).substr(0, 3), " G0");
 }
 
+// A contour of more than 2499 elements is refused when it is chosen for
+// machining; nothing is written.
+TEST(ProgramSession, ATooLongContourWritesNothing) {
+  std::string contour = zones({" 0", " 0", " 10", " 0"});
+  for (int k = 1; k <= 2500; ++k) contour += zones({" 1", "-1", " 10", " 0"});
+  LatheJob job;
+  job.write("kalniro/saprtok/kontbuf.dat", contour);
+  const auto r = job.run(menu(kMachining, 11) +
+                         prompt("Левой кнопкой выбирите начало нужного контура!") +
+                         cad::test::click(600, 46) +
+                         "wait_text 29 1 \"Контур\"\nsnap refused\nkey Space\n" + idle());
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  EXPECT_NE(ps::snap_row(r.dir, "refused", 29).find("Нажмите клавишу"), std::string::npos)
+      << ps::snap_row(r.dir, "refused", 29);
+  EXPECT_EQ(job.program(), "");
+}
+
 }  // namespace
 }  // namespace lathe::test

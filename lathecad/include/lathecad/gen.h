@@ -100,7 +100,7 @@ void machining_menu();
 // The operator picks a contour (select_contour), which is read from the
 // contour file and machined by `argument`: the kind, plus 6 for transverse
 // passes (2..5 along Z, 8..11 along X).  A contour of more than 2499
-// elements is refused with a message.
+// elements is refused with a message when it is chosen.
 void generate_toolpath(std::int16_t argument);
 
 // One move of a turning run: G0, G1, G2 or G3 to (z, x); an arc's centre
