@@ -86,7 +86,8 @@ void init_editor() {
   ed.view.grid_step = kStartGridStep;
   ed.view.origin_x = kStartOriginX;
   ed.view.origin_y = kStartOriginY;
-  ed.panel_motion_label = "G1";
+  ed.motion_labels = {"G1", "G1", "G2", "G3"};
+  ed.contour_entry = {"Выбирите начальную точку контура!"_cp, false};
   ed.words = {"T ", "Lg ", "Lv ", "L2T ", "LN ", "O ", false};
   ed.sprite.animation_delay_ms = 0;
   use_parameter_hints(parameter_hints());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "plat/cp866.h"
+#include "lathe_session.h"
 #include "plat/session_run.h"
 
 namespace {
@@ -28,30 +29,11 @@ const char* const kDrawing = "kalniro/saprtok/saprbuf.dat";
 constexpr int kPoint = 70, kLine = 140, kCircle = 210;
 
 // Item `item` of the menu under the title at x.
-std::string menu_item(int x, int item) {
-  const std::string at = std::to_string(x + 20) + " " + std::to_string(25 + 16 * item);
-  return "mouse " + std::to_string(x) + " 10\nsync\nmouse " + at + "\nsync\nclick " + at +
-         "\nsync\n";
-}
-std::string click(int x, int y, const char* button = "left") {
-  const std::string at = std::to_string(x) + " " + std::to_string(y);
-  return "mouse " + at + "\nsync\nclick " + at + " " + button + "\nsync\n";
-}
+using lathe::test::click;
+using lathe::test::menu_item;
+
 
 using Records = std::vector<std::vector<float>>;
-
-// The drawing file's records after the two axis records.
-Records records(const std::string& text) {
-  std::string t = text;
-  for (char& c : t)
-    if (c == ',') c = ' ';
-  std::istringstream in(t);
-  std::vector<float> v;
-  for (std::string item; in >> item;) v.push_back(std::strtof(item.c_str(), nullptr));
-  Records out;
-  for (std::size_t i = 10; i + 5 <= v.size(); i += 5) out.push_back({v.begin() + i, v.begin() + i + 5});
-  return out;
-}
 
 struct Job {
   std::string root = ps::make_temp_dir();
@@ -68,7 +50,7 @@ struct Job {
     EXPECT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
     return r;
   }
-  Records drawing() const { return records(ps::read_file(root + "/" + kDrawing)); }
+  Records drawing() const { return lathe::test::records(ps::read_file(root + "/" + kDrawing), 5, 10); }
 };
 
 std::string prompt_row(const ps::SessionResult& r, std::string_view snap) {

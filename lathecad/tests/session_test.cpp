@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plat/cp866.h"
+#include "lathe_session.h"
 #include "plat/session_run.h"
 
 namespace {
@@ -32,13 +33,7 @@ std::string cols(const ps::SessionResult& r, std::string_view snap, int row, int
   return plat::to_utf8(grid.substr(at, static_cast<std::size_t>(n)));
 }
 
-// Item `item` of the menu under the title at x (item i on text row i + 2),
-// the pointer on it before the button goes down.
-std::string menu_item(int x, int item) {
-  const std::string at = std::to_string(x + 20) + " " + std::to_string(25 + 16 * item);
-  return "mouse " + std::to_string(x) + " 10\nsync\nmouse " + at + "\nsync\nclick " + at +
-         "\nsync\n";
-}
+using lathe::test::menu_item;
 
 const std::vector<std::string>& table() {
   static const std::vector<std::string> t = {

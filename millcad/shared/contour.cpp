@@ -63,9 +63,8 @@ void set_current(const ContourRecord& r) {
 }
 
 void print_motion_label(i16 kind) {
-  static const char* const labels[] = {"G01", "G01", "G02", "G03"};
   plat::set_color(4);
-  plat::print_at(28, 2, labels[kind]);
+  plat::print_at(28, 2, ed.motion_labels[static_cast<std::size_t>(kind & 3)]);
   plat::set_color(ed.colors.text);
 }
 
@@ -90,7 +89,8 @@ bool start_click() {
 }
 
 // The radius of an arc being entered: typed, or taken from a known circle
-// when the field is cancelled.
+// when the field is cancelled; with no circle near it is asked again, or
+// (in the turning editor) the current element's radius is kept.
 float arc_radius() {
   for (;;) {
     show_prompt(
@@ -100,7 +100,7 @@ float arc_radius() {
     if (text != kEscText) return ed.el.x;
     i16 kind = 2;
     pick_nearest_object(kind);
-    if (ed.not_found == 0) return ed.el.r;
+    if (ed.not_found == 0 || !ed.contour_entry.ask_radius_again) return ed.el.r;
   }
 }
 
@@ -111,7 +111,7 @@ void enter_drawn_contour() {
 
   float start_x = 0, start_y = 0;
   for (;;) {
-    show_prompt("Левой кнопкой выбирите начальную точку контура!"_cp);
+    show_prompt(ed.contour_entry.start_prompt);
     if (!start_click()) return;
     i16 kind = 0;
     pick_nearest_object(kind);
@@ -152,6 +152,9 @@ void enter_drawn_contour() {
     if (motion != 1) rec.r = arc_radius();
     set_current(rec);
     draw(ed.colors.contour);
+    // The radius as the drawing left it (the lathe's arc is raised to half
+    // its chord where it was shorter).
+    rec.r = ed.el.r;
     append_record(rec);
   }
 

@@ -129,7 +129,7 @@ void draw_parameter_panel() {
                  ed.layout.area_bottom, ed.colors.background);
   plat::line(48, 20, 48, 448, 2);
   plat::set_color(4);
-  plat::print_at(28, 2, ed.panel_motion_label);
+  plat::print_at(28, 2, ed.motion_labels[1]);
   plat::set_color(ed.colors.text);
   for (int k = 1; k <= 25; ++k) plat::print_at(k + 2, 1, ed.params.p[k]);
   plat::line(44, 20, 44, 448, 7);

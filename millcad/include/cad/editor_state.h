@@ -160,6 +160,15 @@ struct ToolSprite {
   float animation_delay_ms = 0;
 };
 
+// What a contour entry over the drawing's points says and does that differs
+// between the editors.
+struct ContourEntry {
+  std::string_view start_prompt = "Левой кнопкой выбирите начальную точку контура!"_cp;
+  // No radius typed and no circle near: the radius is asked again (else
+  // the arc keeps the radius the current element holds).
+  bool ask_radius_again = true;
+};
+
 // The words describe_object begins its descriptions with.
 struct ElementWords {
   std::string_view point = "Toc ", horizontal = "Lgor ", vertical = "Lver ";
@@ -186,8 +195,10 @@ struct EditorState {
   ParameterTable params;
   ToolSprite sprite;
   ElementWords words;
-  // The motion label that draw_parameter_panel writes on row 28.
-  std::string panel_motion_label = "G01";
+  // The motion labels of the panel's row 28 and of contour entry, by move
+  // kind (1 line, 2 and 3 arcs; 0 shows the line's).
+  std::array<std::string_view, 4> motion_labels{"G01", "G01", "G02", "G03"};
+  ContourEntry contour_entry;
 };
 
 // The mouse registers (`cad::mouse`) and the delay calibration
