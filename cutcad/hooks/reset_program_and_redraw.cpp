@@ -38,7 +38,9 @@ void new_program() {
   w.last_code = 0.0f;
   plat::file_write(2, ed.params.p[25] + "\r\n");
   write_head();
-  plat::file_close(2);
+  // The old program stays when the new one cannot be written whole.
+  if (!plat::file_close(2))
+    prompt_until_key("Не удалось записать файл программы! Нажмите клавишу"_cp);
 }
 
 void append_head() {
@@ -47,7 +49,7 @@ void append_head() {
     return;
   }
   write_head();
-  plat::file_close(2);
+  close_program_file();
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ bool write_toolpath(const cad::ContourArray& contour, const cad::Repetition& rep
   }
   Run real{contour, rep, machining_kind, process, cycle, false};
   run_copies(real);
-  plat::file_close(2);
+  cad::close_program_file();
   return true;
 }
 

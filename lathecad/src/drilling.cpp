@@ -187,7 +187,7 @@ bool parse_cycle_text(std::string text, std::int16_t mode) {
     write_block(std::string(m.word), "xy");
     if (m.pause_after) cad::busy_delay(1000.0f * plan.pause);
   }
-  plat::file_close(2);
+  cad::close_program_file();
   return true;
 }
 
@@ -207,7 +207,7 @@ void thread_dialog() {
   // The edited text only confirms: the block is made of the parameters.
   if (!open_program()) return;
   write_block(thread_block(), "");
-  plat::file_close(2);
+  cad::close_program_file();
 }
 
 void drilling_menu() {

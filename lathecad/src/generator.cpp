@@ -351,7 +351,7 @@ bool write_turning(const TurningPlan& plan) {
     plat::wait_key();
   }
   cad::mouse_call(1);
-  plat::file_close(2);
+  cad::close_program_file();
   ed.sprite.animation_delay_ms = 0;
   return !plan.failed;
 }
