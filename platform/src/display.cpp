@@ -63,6 +63,8 @@ struct Display {
   std::array<std::uint16_t, kCols * kRows> pending_list{};
   int pending_count = 0;
   bool eager_text = false;  // glyphs drawn at once (tests compare the two)
+  // Framebuffer rows changed since the window last took them.
+  std::array<std::uint8_t, H> changed_rows{};
   std::array<std::uint8_t, 48> pal = kDefaultPalette;
   // Viewport, screen coordinates, inclusive.
   int vx1 = 0, vy1 = 0, vx2 = W - 1, vy2 = H - 1;
@@ -123,6 +125,7 @@ inline void set_px(int sx, int sy, std::uint8_t c) {
   if (p != c) {
     p = c;
     g.cell_state[cell] &= static_cast<std::uint8_t>(~kValid);
+    g.changed_rows[static_cast<std::size_t>(sy)] = 1;
     ++g.generation;
   }
 }
@@ -197,6 +200,7 @@ void fill_screen_rect(int sx1, int sy1, int sx2, int sy2, std::uint8_t c) {
     std::uint8_t* p = g.fb.data() + static_cast<std::size_t>(y) * W + sx1;
     if (std::memcmp(p, row.data(), n) != 0) {
       std::memset(p, c, n);
+      g.changed_rows[static_cast<std::size_t>(y)] = 1;
       ++g.generation;
     }
   }
@@ -246,6 +250,7 @@ void draw_glyph(std::size_t cell, std::uint16_t key) {
     const std::uint64_t v = kExpand[glyph[y]] & colour;
     std::memcpy(g.fb.data() + at, &v, 8);
     std::memcpy(g.ref_px.data() + at, &v, 8);
+    g.changed_rows[y0 + static_cast<std::size_t>(y)] = 1;
   }
   g.shown_key[cell] = key;
   g.cell_state[cell] = static_cast<std::uint8_t>((g.cell_state[cell] & kListed) | kValid);
@@ -784,11 +789,14 @@ bool put_image_xor(int x, int y, const Image& img) {
   for (int yy = 0; yy < img.h; ++yy) {
     const std::uint8_t* src = img.pixels.data() + static_cast<std::size_t>(yy) * img.w;
     std::uint8_t* dst = g.fb.data() + static_cast<std::size_t>(sy + yy) * W + sx;
+    std::uint8_t row_any = 0;
     for (int xx = 0; xx < img.w; ++xx) {
       const std::uint8_t v = src[xx] & 15;
       dst[xx] ^= v;
-      any |= v;
+      row_any |= v;
     }
+    g.changed_rows[static_cast<std::size_t>(sy + yy)] |= row_any ? 1 : 0;
+    any |= row_any;
   }
   if (any) {
     ++g.generation;
@@ -860,6 +868,12 @@ namespace detail {
 std::uint64_t screen_generation() { return g.generation; }
 
 const std::uint8_t* palette_rgb6() { return g.pal.data(); }
+
+void take_changed_rows(std::array<std::uint8_t, kScreenH>& rows) {
+  flush_all();
+  rows = g.changed_rows;
+  g.changed_rows.fill(0);
+}
 
 void set_eager_text(bool eager) {
   flush_all();

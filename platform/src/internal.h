@@ -1,5 +1,6 @@
 // Contracts between the parts of the platform layer (not for programs).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ std::uint64_t screen_generation();
 const std::uint8_t* palette_rgb6();
 // Clears display state to power-on (no mode set yet).
 void display_reset();
+// The framebuffer rows (1 = changed) whose pixels changed since the last
+// call, pending text drawn first; the window presents only those.
+void take_changed_rows(std::array<std::uint8_t, 480>& rows);
 // Draws every printed glyph at once instead of when its pixels are needed
 // (the two must give the same pixels; tests compare them).
 void set_eager_text(bool eager);

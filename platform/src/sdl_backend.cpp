@@ -4,9 +4,11 @@
 // mouse in screen pixels and the pointer drawn over the picture (the host's
 // pointer until the program first shows its own).  A frame is presented from
 // a poll when the screen changed and the last one is at least 17 ms old (60
-// a second at most); a poll that finds nothing new while the program idles
-// sleeps about a millisecond.  The window's place, size and maximised state
-// pass to the program started in this one's place.
+// a second at most): only the rows whose pixels changed and the pointer's
+// old and new squares are converted and sent.  A poll that finds nothing new
+// while the program idles sleeps a millisecond, longer the longer it idles;
+// pointer moves alone do not end that back-off.  The window's place, size
+// and maximised state pass to the program started in this one's place.
 #include "sdl_backend.h"
 
 #include <SDL.h>
@@ -27,6 +29,12 @@ namespace {
 constexpr Uint64 kFrameMs = 17;  // at most 60 frames a second
 constexpr int kLongIdlePolls = 200;  // about 0.2 s of idling
 constexpr int kLongIdleWaitMs = 4;
+constexpr int kLongerIdlePolls = 500;  // a second or two
+constexpr int kLongerIdleWaitMs = 8;
+// A program busy for a moment after a pointer move (a read-out following
+// it) is not busy with work of its own: its idle back-off goes on.
+constexpr Uint64 kMotionMs = 100;
+constexpr Uint32 kMovingWaitMs = 8;
 
 // The pointer: 'X' outline (black), '.' body (white), hot spot top left.
 constexpr const char* kArrow[] = {
@@ -53,9 +61,11 @@ struct Window {
   std::uint64_t shown_generation = ~0ULL;
   int shown_x = -1, shown_y = -1;
   bool shown_pointer = false;
+  std::array<Uint32, 16> shown_map{};  // the palette as last presented
   bool dirty = true;
   Uint64 last_present = 0;
   int idle_streak = 0;
+  Uint64 last_motion = 0;  // ticks of the last pointer move
   std::vector<Uint32> line;
   // A quick click can go down and up between two reads of the mouse; its
   // release waits until the program has read the button down a few times
@@ -231,6 +241,7 @@ void handle(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEMOTION: {
+      g.last_motion = SDL_GetTicks64();
       int x, y;
       to_logical(e.motion.x, e.motion.y, x, y);
       rt::mouse_move_to(x, y);
@@ -294,28 +305,58 @@ void present() {
     SDL_ShowCursor(SDL_DISABLE);
   }
 
-  if (geometry || g.dirty) SDL_FillRect(surf, nullptr, black);
+  // A whole frame after a change of window or palette; otherwise only the
+  // rows whose pixels changed and the pointer's old and new squares.
+  std::array<std::uint8_t, kScreenH> changed{};
+  detail::take_changed_rows(changed);
+  const bool whole = geometry || g.dirty || map != g.shown_map;
+  g.shown_map = map;
+  constexpr int kArrowH = static_cast<int>(std::size(kArrow)), kArrowW = 11;
+  std::array<int, kScreenH> x1{}, x2{};  // span per row, x1 > x2 for none
+  x1.fill(kScreenW);
+  x2.fill(-1);
+  const auto add = [&](int y0, int y1, int a, int b) {
+    for (int y = std::max(0, y0); y <= std::min(kScreenH - 1, y1); ++y) {
+      x1[y] = std::min(x1[y], std::max(0, a));
+      x2[y] = std::max(x2[y], std::min(kScreenW - 1, b));
+    }
+  };
+  if (whole) {
+    add(0, kScreenH - 1, 0, kScreenW - 1);
+  } else {
+    for (int y = 0; y < kScreenH; ++y)
+      if (changed[y]) add(y, y, 0, kScreenW - 1);
+    if (g.shown_pointer)
+      add(g.shown_y, g.shown_y + kArrowH - 1, g.shown_x, g.shown_x + kArrowW - 1);
+    if (pointer) add(py, py + kArrowH - 1, px, px + kArrowW - 1);
+  }
+
+  if (whole) SDL_FillRect(surf, nullptr, black);
   if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
   const std::uint8_t* fb = framebuffer();
   g.line.resize(kScreenW);
   const int bpp = surf->format->BytesPerPixel;
+  std::vector<SDL_Rect> rects;
   for (int y = 0; y < kScreenH; ++y) {
+    if (x1[y] > x2[y]) continue;
+    const int l = x1[y], r = x2[y];
     const std::uint8_t* src = fb + static_cast<std::size_t>(y) * kScreenW;
-    for (int x = 0; x < kScreenW; ++x) g.line[x] = map[src[x] & 15];
+    for (int x = l; x <= r; ++x) g.line[x] = map[src[x] & 15];
     const int ay = y - py;
-    if (pointer && ay >= 0 && ay < static_cast<int>(std::size(kArrow))) {
+    if (pointer && ay >= 0 && ay < kArrowH) {
       for (int k = 0; kArrow[ay][k]; ++k) {
         const int x = px + k;
         if (x >= kScreenW) break;
+        if (x < l || x > r) continue;
         if (kArrow[ay][k] == 'X') g.line[x] = black;
         else if (kArrow[ay][k] == '.') g.line[x] = white;
       }
     }
-    for (int r = 0; r < s; ++r) {
-      const int wy = g.offy + y * s + r;
+    for (int rr = 0; rr < s; ++rr) {
+      const int wy = g.offy + y * s + rr;
       if (wy >= surf->h) break;
       Uint8* row = static_cast<Uint8*>(surf->pixels) + static_cast<std::size_t>(wy) * surf->pitch;
-      for (int x = 0; x < kScreenW; ++x) {
+      for (int x = l; x <= r; ++x) {
         for (int c = 0; c < s; ++c) {
           const int wx = g.offx + x * s + c;
           if (wx >= surf->w) break;
@@ -330,9 +371,19 @@ void present() {
         }
       }
     }
+    // Rows with the same span make one rectangle of the window.
+    const SDL_Rect band{g.offx + l * s, g.offy + y * s, (r - l + 1) * s, s};
+    if (!rects.empty() && rects.back().x == band.x && rects.back().w == band.w &&
+        rects.back().y + rects.back().h == band.y)
+      rects.back().h += s;
+    else
+      rects.push_back(band);
   }
   if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
-  SDL_UpdateWindowSurface(g.win);
+  if (whole)
+    SDL_UpdateWindowSurface(g.win);
+  else if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(g.win, rects.data(), static_cast<int>(rects.size()));
   g.shown_generation = detail::screen_generation();
   g.shown_x = px;
   g.shown_y = py;
@@ -432,8 +483,14 @@ void pump(bool idle) {
     idle = false;
   }
   if (!idle) {
-    g.idle_streak = 0;
-    while (g.win && SDL_PollEvent(&e)) handle(e);
+    // A program busy because the pointer moves (a read-out following it)
+    // keeps its idle back-off; any other work ends it.
+    bool only_motion = SDL_GetTicks64() - g.last_motion < kMotionMs;
+    while (g.win && SDL_PollEvent(&e)) {
+      only_motion = only_motion && e.type == SDL_MOUSEMOTION;
+      handle(e);
+    }
+    if (!only_motion) g.idle_streak = 0;
   }
   if (needs_present() && SDL_GetTicks64() - g.last_present >= kFrameMs) {
     present();
@@ -444,10 +501,23 @@ void pump(bool idle) {
   // once the program has been idle a while (each wake-up costs more than
   // the poll itself).  An event ends the wait at once.
   if (g.idle_streak < 1000) ++g.idle_streak;
-  if (SDL_WaitEventTimeout(&e, g.idle_streak > kLongIdlePolls ? kLongIdleWaitMs : 1)) {
-    handle(e);
-    while (SDL_PollEvent(&e)) handle(e);
-    g.idle_streak = 0;
+  // A pointer move alone keeps the program idle: it needs at most the
+  // pointer's squares presented again.
+  if (SDL_GetTicks64() - g.last_motion < kMotionMs) {
+    // While the pointer moves, each move would end the wait: the events
+    // are taken a few milliseconds at a time instead (a key waits as long
+    // at most), and the pointer is presented at the frame rate.
+    SDL_Delay(kMovingWaitMs);
+    while (g.win && SDL_PollEvent(&e)) handle(e);
+  } else if (SDL_WaitEventTimeout(&e, g.idle_streak > kLongerIdlePolls ? kLongerIdleWaitMs
+                                      : g.idle_streak > kLongIdlePolls ? kLongIdleWaitMs
+                                                                        : 1)) {
+    bool only_motion = true;
+    do {
+      only_motion = only_motion && e.type == SDL_MOUSEMOTION;
+      handle(e);
+    } while (SDL_PollEvent(&e));
+    if (!only_motion) g.idle_streak = 0;
   }
 }
 
