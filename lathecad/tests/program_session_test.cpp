@@ -19,7 +19,7 @@ namespace ps = plat::support;
 using cad::test::menu;
 using cad::test::zones;
 
-constexpr int kFile = 18, kDrilling = 350, kMachining = 420;
+constexpr int kFile = 18, kContour = 280, kDrilling = 350, kMachining = 420;
 
 struct LatheJob {
   std::string root = ps::make_temp_dir();
@@ -55,6 +55,19 @@ struct LatheJob {
 std::string prompt(const char* text) { return std::string("wait_text 29 1 \"") + text + "\"\n"; }
 std::string idle() { return prompt("Выбирите нужную опцию меню!"); }
 
+// Outer roughing along Z of the cone from (Z 0, X 10) to (Z -40, X 20)
+// with the allowance 1 and the depth per pass 2 (blocks from N0: the
+// program had no head).
+const std::string kConeRoughing =
+    "N0G0Z0X42\r\n"
+    "N2G1Z0X40\r\nN4G1Z-40X40\r\nN6G1Z-40X42\r\nN8G0Z0X42\r\nN10G1Z0X40\r\n"
+    "N12G1Z0X36\r\nN14G1Z-32X36\r\nN16G1Z-32X40\r\nN18G0Z0X40\r\nN20G1Z0X36\r\n"
+    "N22G1Z0X32\r\nN24G1Z-24X32\r\nN26G1Z-24X36\r\nN28G0Z0X36\r\nN30G1Z0X32\r\n"
+    "N32G1Z0X28\r\nN34G1Z-16X28\r\nN36G1Z-16X32\r\nN38G0Z0X32\r\nN40G1Z0X28\r\n"
+    "N42G1Z0X24\r\nN44G1Z-8X24\r\nN46G1Z-8X28\r\nN48G0Z0X28\r\nN50G1Z0X24\r\n"
+    "N52G1Z0X20\r\nN54G1Z0X20\r\nN56G1Z0X24\r\nN58G0Z0X24\r\nN60G1Z0X20\r\n"
+    "N62G1Z0X20\r\nN64G1Z0X20\r\nN66G1Z0X20\r\nN68G0Z0X20\r\nN70G1Z0X20\r\n";
+
 TEST(ProgramSession, AContourMachinedFromTheMenu) {
   LatheJob job;
   const auto r = job.run(
@@ -65,15 +78,7 @@ TEST(ProgramSession, AContourMachinedFromTheMenu) {
       // "Выход в ДОС" saves the table.
       menu(kFile, 3));
   ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
-  EXPECT_EQ(job.program(),
-            "N0G0Z0X42\r\n"
-            "N2G1Z0X40\r\nN4G1Z-40X40\r\nN6G1Z-40X42\r\nN8G0Z0X42\r\nN10G1Z0X40\r\n"
-            "N12G1Z0X36\r\nN14G1Z-32X36\r\nN16G1Z-32X40\r\nN18G0Z0X40\r\nN20G1Z0X36\r\n"
-            "N22G1Z0X32\r\nN24G1Z-24X32\r\nN26G1Z-24X36\r\nN28G0Z0X36\r\nN30G1Z0X32\r\n"
-            "N32G1Z0X28\r\nN34G1Z-16X28\r\nN36G1Z-16X32\r\nN38G0Z0X32\r\nN40G1Z0X28\r\n"
-            "N42G1Z0X24\r\nN44G1Z-8X24\r\nN46G1Z-8X28\r\nN48G0Z0X28\r\nN50G1Z0X24\r\n"
-            "N52G1Z0X20\r\nN54G1Z0X20\r\nN56G1Z0X24\r\nN58G0Z0X24\r\nN60G1Z0X20\r\n"
-            "N62G1Z0X20\r\nN64G1Z0X20\r\nN66G1Z0X20\r\nN68G0Z0X20\r\nN70G1Z0X20\r\n");
+  EXPECT_EQ(job.program(), kConeRoughing);
   // The menu's state goes into P26..P28 with the next save of the table.
   const std::string params = job.read("kalniro/saprtok/tekpar.dat");
   EXPECT_NE(params.find("\r\n 2\r\n 41\r\n 251\r\n"), std::string::npos) << params;
@@ -130,6 +135,31 @@ TEST(ProgramSession, StepMovementWritesG1AndG0BlocksOfCutValues) {
   EXPECT_EQ(job.program(), "N0G1Z-100X59.374\r\nN2G0Z0X100\r\n");
   EXPECT_EQ(ps::snap_row(r.dir, "feed", 28).substr(0, 3), " G1");
   EXPECT_EQ(ps::snap_row(r.dir, "rapid", 28).substr(0, 3), " G0");
+}
+
+// The whole road: two points of the drawing joined into a contour with
+// the contour menu, then machined from the machining menu (outer roughing
+// along Z).
+TEST(ProgramSession, AContourDrawnThenMachined) {
+  LatheJob job;
+  // Points (Z 0, X 10) and (Z -40, X 20); no contour yet.
+  job.write("kalniro/saprtok/saprbuf.dat",
+            zones({" 1", " 0", " 0", " 0", " 600", " 1", " 1", " 0", " 0", " 40", " 0", " 0",
+                   " 0", " 0", " 0"}) +
+                zones({" 0", " 0", " 0", " 10", " 0"}) + zones({" 0", " 0", "-40", " 20", " 0"}));
+  job.write("kalniro/saprtok/kontbuf.dat", "");
+  const auto r = job.run(
+      // "контур", "Нарисовать": the start near pixel (600, 46), a line to the
+      // point under (574, 53), the right button ends it.
+      menu(kContour, 0) + "sync\n" + cad::test::click(600, 46) + "sync\n" +
+      cad::test::click(574, 53) + "sync\n" + cad::test::click(400, 300, "right") + idle() +
+      menu(kMachining, 0) + "sync\n" + menu(kMachining, 11) +
+      prompt("Левой кнопкой выбирите начало нужного контура!") + cad::test::click(600, 46) +
+      prompt("Обработать_ENTER  Отмена_ESC") + "key Enter\n" + idle());
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  EXPECT_EQ(job.read("kalniro/saprtok/kontbuf.dat"),
+            zones({" 0", " 0", " 10", " 0"}) + zones({" 1", "-40", " 20", " 0"}));
+  EXPECT_EQ(job.program(), kConeRoughing);
 }
 
 // A contour of more than 2499 elements is refused when it is chosen for
