@@ -185,3 +185,25 @@ TEST(CutContoursSession, AMachinedContourRunsOnTheVirtualMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A contour file of nonsense and of numbers at the edge of the range: the
+// editor draws, searches and generates without harm and goes on.
+TEST(CutContoursSession, AContourFileOfNonsenseHarmsNothing) {
+  CutJob job;
+  const std::string junk = rec(" 0", " 0", " 0", " 0") + rec(" 1", " 3E+38", "-3E+38", " 0") +
+                           rec(" 3", "-3E+38", " 1E+38", " 1E+38") + "abc,,\r\n1e999 nan\r\n" +
+                           rec(" 2", " 0", " 0", "-5") + rec(" 9", " 1", " 1", " 1");
+  job.write(kContours, junk);
+  const std::string choose = "wait_text 29 1 \"Левой кнопкой выбирите начало нужного контура!\"\n";
+  const ps::SessionResult r = job.run(
+      press(320, 240, "right") + "wait_text 29 1 \"Левой кнопкой выбирите начало обработки!\"\n" +
+      press(322, 240) + "sync\nkey Enter\nsync\n" + idle_prompt() + menu(kMachining, 7) + choose +
+      press(320, 240) + "sync\nkey Enter\nsync\n" + menu(kContourMenu, 4) + idle_prompt() +
+      "snap after\n");
+  expect_ran(r);
+  EXPECT_EQ(cells(r, "after", 1, 43, 7), "процесс");
+}
+
+}  // namespace
