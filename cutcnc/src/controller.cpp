@@ -296,7 +296,7 @@ void init_controller() {
   draw_status_frame();
 }
 
-void press_soft_key(std::int16_t item) {
+bool press_soft_key(std::int16_t item) {
   RunFlags& f = ctl.flags;
   ctl.stop_code = 0;
   show_message("");
@@ -312,17 +312,15 @@ void press_soft_key(std::int16_t item) {
       torch_sequence(1);
       if (ctl.stop_code != 0) {
         f.run_mode = 0;
-        return;
+        return false;
       }
       retrace_path(1);
       f.run_mode = 0;
       break;
     case 2:
-      forward_run();
-      break;
+      return forward_run();
     case 3:
-      drawing_run();
-      break;
+      return drawing_run();
     case 4:
       choose_from_store();
       break;
@@ -338,6 +336,7 @@ void press_soft_key(std::int16_t item) {
     default:
       break;
   }
+  return true;
 }
 
 void main_loop_pass() {
@@ -347,7 +346,7 @@ void main_loop_pass() {
   const std::int16_t item = poll_softkeys();
   const char key = ctl.key[0];
   if (!direct_key(key)) return;
-  if (key == cnc::kEnter) press_soft_key(item);
+  if (key == cnc::kEnter && !press_soft_key(item)) return;
   show_deviation_line();
   show_clock();
 }

@@ -248,8 +248,7 @@ void run_typed_commands() {
       execute_block(0);
       if (f.browse) {
         f.browse = 0;
-        if (ctl.stop_code == 0 || f.program_open) browse_program(ctl.block_values.n);
-        else browse_program(0);
+        browse_program(ctl.block_values.n);
         break;
       }
       if (ctl.block_values.axis) typed_move();

@@ -174,6 +174,22 @@ void g_word(std::int16_t g) {
   show_motion_code();
 }
 
+// E: waits until the clock has advanced by the value in seconds (below one
+// day, as the clock wraps at midnight).  Esc ends the wait and stops the
+// block, as during a move; false then.
+bool dwell(float seconds) {
+  const double wait = std::fmin(double(seconds), 86399.0);
+  const double start = plat::timer();
+  while (cad::elapsed_seconds(start, plat::timer()) < wait) {
+    const std::string k = cnc::read_key();
+    if (k.size() == 1 && k[0] == cnc::kEsc) {
+      ctl.stop_code = 2;
+      return false;
+    }
+  }
+  return true;
+}
+
 // The program from its start, as a typed N0 and M2 leave it.
 void counters_as_start() {
   targets_from_counters();
@@ -423,11 +439,9 @@ Next parse_block() {
         if (n != Next::Go) return n;
         break;
       }
-      case 'E': {
-        const float seconds = read_number(ok);
-        hold_seconds(seconds);
+      case 'E':
+        if (!dwell(read_number(ok))) return Next::End;
         break;
-      }
       case 'D':
         v.kerf_d = read_number(ok) / 2.0f;
         break;

@@ -21,6 +21,20 @@ Entry& entry(int k) { return ctl.history.entry[std::size_t(k)]; }
 
 int ring_next(int k) { return k >= kHistorySize - 1 ? 0 : k + 1; }
 
+// A file position kept in a history entry (a single), back as a position.
+std::int32_t position_of(float kept) {
+  if (!(kept >= 1.0f)) return 1;
+  if (kept >= 2147483520.0f) return 2147483520;
+  return static_cast<std::int32_t>(kept);
+}
+
+// True when the counts of (x, y) mm fit the 32-bit counters.
+bool fits_counters(float x, float y) {
+  const MachineConstants& k = ctl.constants;
+  return std::fabs(double(x) * k.counts_per_mm_x) <= 2147483647.0 &&
+         std::fabs(double(y) * k.counts_per_mm_y) <= 2147483647.0;
+}
+
 bool at(const PositionCounters& p) { return ctl.counters.x == p.x && ctl.counters.y == p.y; }
 
 float counters_mm(std::int32_t counts, float per_mm) { return float(counts) / per_mm; }
@@ -153,7 +167,7 @@ Resumed resume_back(float& dx, float& dy) {
   ctl.targets.last_x = ctl.targets.start_x = ctl.targets.x = e[9];
   ctl.targets.last_y = ctl.targets.start_y = ctl.targets.y = e[10];
   const int after = ring_next(k);
-  if (ctl.back_has_next && entry(after)[5] > 0) ctl.file_pos = std::int32_t(entry(after)[5]);
+  if (ctl.back_has_next && entry(after)[5] > 0) ctl.file_pos = position_of(entry(after)[5]);
   if (!pierce_for(k)) {
     ctl.resume = 5;
     return Resumed::Return;
@@ -295,6 +309,14 @@ void run_program(std::int16_t mode) {
         offset_point(t.start_x, t.start_y, tx, ty, t.next_x, t.next_y, t.next_i, t.next_j,
                      ctl.modal.motion, t.next_motion);
       }
+      // A point beyond the counters' range refuses the block.
+      if (!fits_counters(tx, ty)) {
+        show_message("Ошибка задания кадра!"_cp);
+        ctl.stop_code = 1;
+        ctl.resume = 0;
+        ctl.file_pos = pos;
+        break;
+      }
       dx = tx - counter_mm_x();
       dy = ty - counter_mm_y();
       record_block(pos, dx, dy, ctl.counters);
@@ -357,8 +379,7 @@ void retrace_path(std::int16_t unused) {
   for (;;) {
     --k;
     if (k <= 0) {
-      ctl.file_pos = std::int32_t(entry(1)[5]);
-      if (ctl.file_pos < 1) ctl.file_pos = 1;
+      ctl.file_pos = position_of(entry(1)[5]);
       empty_history();
       ctl.resume = 0;
       targets_from_counters();
@@ -369,13 +390,13 @@ void retrace_path(std::int16_t unused) {
     }
     text_at(29, 2, std::to_string(k) + "  ");
     read_block_line(0);
-    ctl.file_pos = std::int32_t(entry(k)[5]);
+    ctl.file_pos = position_of(entry(k)[5]);
     read_block_line(1);
     if (k > 1) {
-      ctl.file_pos = std::int32_t(entry(k - 1)[5]);
+      ctl.file_pos = position_of(entry(k - 1)[5]);
       read_block_line(2);
     }
-    ctl.file_pos = std::int32_t(entry(k)[5]);
+    ctl.file_pos = position_of(entry(k)[5]);
     ctl.modal.motion = static_cast<std::int16_t>(entry(k)[2]);
     move_back(k, true);
     if (ctl.stop_code != 0) {

@@ -100,6 +100,20 @@ TEST_F(Interpreter, OtherWords) {
   EXPECT_EQ(ctl.stop_code, 0);
 }
 
+TEST_F(Interpreter, AStoppedBlockIsReadAgainFromTheSamePoint) {
+  // Esc at the technological stop: the block comes again, its increment
+  // from the same point.
+  program("G91G1X10M1\r\nX1\r\n");
+  plat::testing::push_key(cnc::kEsc);
+  execute_block(0);
+  EXPECT_EQ(ctl.stop_code, 1);
+  ctl.stop_code = 0;
+  plat::testing::push_key(cnc::kEnter);
+  execute_block(0);
+  EXPECT_EQ(ctl.stop_code, 0);
+  EXPECT_FLOAT_EQ(ctl.targets.x, 10.0f);
+}
+
 TEST_F(Interpreter, BlockRowsShowThePreviousCurrentAndNextBlock) {
   program("N1G1X1\r\nN2 X 2\r\nN3X3\r\n");
   execute_block(0);

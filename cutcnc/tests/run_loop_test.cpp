@@ -113,6 +113,24 @@ TEST_F(RunLoop, AnInterruptedCutGoesBackToItsStopPointAndOn) {
   EXPECT_EQ(ctl.counters.y, 1000);
 }
 
+TEST_F(RunLoop, APointBeyondTheCountersIsRefused) {
+  program("G90G1X99999999\r\n");
+  run_program(2);
+  EXPECT_EQ(ctl.stop_code, 1);
+  EXPECT_EQ(ctl.counters.x, 0);
+  EXPECT_EQ(cells(6, 15, 21), "Ошибка задания кадра!"_cp);
+}
+
+TEST_F(RunLoop, EscEndsADwell) {
+  program("G91G1X10E1000\r\nX10\r\n");
+  plat::testing::push_key(cnc::kEsc);
+  const double t0 = plat::timer();
+  run_program(2);
+  EXPECT_EQ(ctl.stop_code, 2);
+  EXPECT_LT(plat::timer() - t0, 5.0);
+  EXPECT_EQ(ctl.counters.x, 0);
+}
+
 TEST_F(RunLoop, PositioningAtABlockNumber) {
   program("G91G1X10\r\nY10\r\nX-5\r\nY-5\r\nX100\r\n");
   ctl.counters = {700, -300};

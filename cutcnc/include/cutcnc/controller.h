@@ -51,8 +51,9 @@ void init_controller();
 void set_controller_palette();
 // One pass of the main loop.
 void main_loop_pass();
-// Presses soft key `item` (0..7).
-void press_soft_key(std::int16_t item);
+// Presses soft key `item` (0..7); false when the pass of the main loop ends
+// at once (a refused pierce of F2, the end of an F3 or F4 run).
+bool press_soft_key(std::int16_t item);
 // M99 and the other orderly ends: valves off, program ended.
 [[noreturn]] void end_controller();
 
