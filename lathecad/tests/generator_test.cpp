@@ -147,6 +147,33 @@ TEST_F(Generator, RoughingAndFinishingOverAnArc) {
             "G0Z0X20 G2Z-7X34K-7.945I18.11 G0Z-7X34 G0Z0X34");
 }
 
+// Transverse roughing over an arc of radius 10 from (Z 0, X 4) to (Z -6,
+// X 12): the passes at Z -2, -4 and -6 end where the arc reaches them.  In
+// single precision the G2 arc (centre (-9.928204, 2.803847)) reaches Z -6
+// at X 11.999999, written cut down as X23.998; the G3 arc (centre (3.928203,
+// 13.196152)) at X 12 itself.
+TEST_F(Generator, TransverseRoughingOverAnArcInSinglePrecision) {
+  struct Case {
+    cad::i16 kind;
+    const char* b2;  // the pass ends at Z -2, -4 and -6, as diameters
+    const char* b4;
+    const char* b6;
+  } cases[] = {{2, "17.796", "21.714", "23.998"}, {3, "10.284", "14.202", "24"}};
+  for (const Case& c : cases) {
+    SetUp();
+    numbers(41, 1, 2);
+    EXPECT_TRUE(run(8, contour({{0, 0, 4, 0}, {c.kind, -6, 12, 10}})));
+    const std::string b2 = c.b2, b4 = c.b4, b6 = c.b6;
+    EXPECT_EQ(blocks(),
+              "G0Z0X26 "
+              "G1Z-2X26 G1Z-2X" + b2 + " G1Z0X" + b2 + " G0Z0X26 G1Z-2X26 "
+              "G1Z-4X26 G1Z-4X" + b4 + " G1Z-2X" + b4 + " G0Z-2X26 G1Z-4X26 "
+              "G1Z-6X26 G1Z-6X" + b6 + " G1Z-4X" + b6 + " G0Z-4X26 G1Z-6X26 "
+              "G1Z-6X26 G1Z-6X" + b6 + " G1Z-6X" + b6 + " G0Z-6X26 G1Z-6X26")
+        << "G" << c.kind;
+  }
+}
+
 TEST_F(Generator, InnerFinishingRunsBackwardWithG2AndG3Exchanged) {
   numbers(42, 1, 3);
   EXPECT_TRUE(run(3, contour({{0, 0, 10, 0}, {1, -5, 10, 0}, {3, -12, 14, 6}, {1, -20, 14, 0}})));
