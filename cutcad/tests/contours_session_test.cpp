@@ -207,3 +207,24 @@ TEST(CutContoursSession, AContourFileOfNonsenseHarmsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// An imported polyline taken as a contour from its first vertex; a first
+// click near no point asks again and takes nothing.
+TEST(CutContoursSession, APolylineBecomesAContourFromItsFirstVertex) {
+  CutJob job;
+  job.write(kDrawing, ps::read_file(job.root + "/" + kDrawing) +
+                          zones({" 0", " 8", " 20", " 20", " 0"}) +
+                          zones({" 5", " 20", " 20", " 70", " 20"}) +
+                          zones({" 5", " 70", " 20", " 70", " 70"}) +
+                          zones({" 15", " 0", " 0", " 0", " 0"}));
+  const std::string start = "wait_text 29 1 \"Левой кнопкой выбирите начальную точку контура!\"\n";
+  const ps::SessionResult r = job.run(menu(kContourMenu, 5) + start + press(450, 100) + start +
+                                      press(343, 218) + idle_prompt());
+  expect_ran(r);
+  EXPECT_EQ(job.read(kContours), rec(" 0", " 20", " 20", " 0") + rec(" 1", " 70", " 20", " 0") +
+                                     rec(" 1", " 70", " 70", " 0"));
+}
+
+}  // namespace
