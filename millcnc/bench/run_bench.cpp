@@ -42,29 +42,19 @@ std::string number(float v) {
 
 enum class Kind { Mixed, Straight, Arc, Big };
 
-// Writes the program to the work program file as it is made, a chunk at a
-// time, so that the bench itself holds none of it.
+// The program is written to the work program file as it is made, a chunk
+// at a time, so that the bench itself holds none of it.
 struct ProgramWriter {
-  std::string chunk;
-  std::size_t bytes = 0;
+  plat::testing::LineWriter out;
   int n = 0;
-  ProgramWriter() { plat::file_open(millcnc::kWorkProgram, plat::OpenMode::Output, 9); }
   std::size_t width = 0;  // lines padded with a comment to this width
+  ProgramWriter() { plat::testing::open_lines(out, millcnc::kWorkProgram); }
   void block(const std::string& words) {
     std::string line = "N" + std::to_string(++n) + words;
     if (line.size() + 2 < width) line += " '" + std::string(width - line.size() - 2, '-');
-    chunk += line + "\r\n";
-    if (chunk.size() > 60000) flush();
+    plat::testing::add_line(out, line);
   }
-  void flush() {
-    plat::file_write(9, chunk);
-    bytes += chunk.size();
-    chunk.clear();
-  }
-  void close() {
-    flush();
-    plat::file_close(9);
-  }
+  void close() { plat::testing::close_lines(out); }
 };
 
 // Loops around a rectangle whose size and depth change from loop to loop:
@@ -76,7 +66,7 @@ void write_program(Kind kind, int& blocks, std::size_t& bytes) {
   p.block("G90G17G0X0Y-10Z5");
   p.block("G1Z-1F1000");
   const auto more = [&] {
-    return kind == Kind::Big ? p.bytes + p.chunk.size() < kBigBytes : p.n < kBlocks - 1;
+    return kind == Kind::Big ? p.out.bytes < kBigBytes : p.n < kBlocks - 1;
   };
   for (int loop = 0; more(); ++loop) {
     const float w = 40 + float(loop % 7) * 5, h = 30 + float(loop % 5) * 4;
@@ -114,7 +104,7 @@ void write_program(Kind kind, int& blocks, std::size_t& bytes) {
   p.block("M2");
   p.close();
   blocks = p.n;
-  bytes = p.bytes;
+  bytes = p.out.bytes;
 }
 
 long peak_kib() {

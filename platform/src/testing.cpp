@@ -111,4 +111,26 @@ void fail_writes_after(std::int64_t bytes) { detail::set_write_budget(bytes); }
 
 std::string row_text(int row) { return to_utf8(screen_row(row)); }
 
+bool open_lines(LineWriter& w, std::string_view dos_path) {
+  w.chunk.clear();
+  w.bytes = 0;
+  return file_open(dos_path, OpenMode::Output, w.fileno) == 0;
+}
+
+void add_line(LineWriter& w, std::string_view line) {
+  w.chunk.append(line);
+  w.chunk.append("\r\n");
+  w.bytes += line.size() + 2;
+  if (w.chunk.size() >= 60000) {
+    file_write(w.fileno, w.chunk);
+    w.chunk.clear();
+  }
+}
+
+void close_lines(LineWriter& w) {
+  file_write(w.fileno, w.chunk);
+  w.chunk.clear();
+  file_close(w.fileno);
+}
+
 }  // namespace plat::testing

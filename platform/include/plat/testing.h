@@ -59,4 +59,16 @@ void fail_writes_after(std::int64_t bytes);
 // Row of the text grid as UTF-8 (80 characters).
 std::string row_text(int row);
 
+// A large DOS file written a chunk at a time as its lines are made, so that
+// a benchmark's input never sits whole in its own memory: open_lines, then
+// add_line for each line (CR LF is added), then close_lines.
+struct LineWriter {
+  int fileno = 15;
+  std::string chunk;
+  std::size_t bytes = 0;  // written so far, the pending chunk included
+};
+bool open_lines(LineWriter& w, std::string_view dos_path);
+void add_line(LineWriter& w, std::string_view line);
+void close_lines(LineWriter& w);
+
 }  // namespace plat::testing
