@@ -431,22 +431,14 @@ void d_word(float value) {
                     plat::format_picture("####.###", t.radius[t.selected_d]));
 }
 
-// E: waits until the clock has advanced by the value in seconds.  The clock
-// wraps at midnight, so a wait is kept below one day.  The keyboard is
-// watched as during a move: Esc ends the wait and stops the block
-// (StopCode 2, the run can be resumed or ended as after any stop); other
-// keys are taken and ignored.  Next::Return when stopped.
+// E: waits until the clock has advanced by the value in seconds.  The
+// keyboard is watched as during a move: Esc ends the wait and stops the
+// block (StopCode 2, the run can be resumed or ended as after any stop).
+// Next::Return when stopped.
 Next dwell(float seconds) {
-  const double wait = std::fmin(double(seconds), 86399.0);
-  const double start = plat::timer();
-  while (cad::elapsed_seconds(start, plat::timer()) < wait) {
-    const std::string k = cnc::read_key();
-    if (k.size() == 1 && k[0] == cnc::kEsc) {
-      ctl.stop_code = 2;
-      return Next::Return;
-    }
-  }
-  return Next::Go;
+  if (!cnc::dwell_until_esc(seconds)) return Next::Go;
+  ctl.stop_code = 2;
+  return Next::Return;
 }
 
 // The words of the block from the parse position to its end.

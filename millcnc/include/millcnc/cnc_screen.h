@@ -26,6 +26,10 @@ void draw_3d_frame(std::int16_t x, std::int16_t y, std::int16_t w,
 std::string read_key();
 // The same, waiting for a key.
 std::string wait_read_key();
+// An E dwell: waits until the clock has advanced by `seconds` (kept below
+// one day, as the clock wraps at midnight), watching the keyboard: Esc ends
+// the wait (true), other keys are taken and ignored.
+bool dwell_until_esc(float seconds);
 
 // The maker's mark at the bottom right of the screen.
 void draw_maker_mark();
