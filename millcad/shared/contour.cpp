@@ -53,7 +53,13 @@ bool append_contour_record(const ContourRecord& rec) {
 
 namespace {
 
-bool append_record(const ContourRecord& rec) { return append_contour_record(rec); }
+// A record that cannot be written (a full disk) says so; the file stays as
+// it was.
+bool append_record(const ContourRecord& rec) {
+  if (append_contour_record(rec)) return true;
+  prompt_until_key("Не удалось записать файл контуров! Нажмите клавишу"_cp);
+  return false;
+}
 
 void set_current(const ContourRecord& r) {
   ed.el.kind = r.kind;
@@ -145,7 +151,7 @@ void enter_drawn_contour() {
     if (ed.not_found != 0) continue;
 
     if (!written) {
-      append_record({0, start_x, start_y, 0});
+      if (!append_record({0, start_x, start_y, 0})) break;
       written = true;
     }
     ContourRecord rec{motion, ed.el.x, ed.el.y, 0};
@@ -155,7 +161,7 @@ void enter_drawn_contour() {
     // The radius as the drawing left it (the lathe's arc is raised to half
     // its chord where it was shorter).
     rec.r = ed.el.r;
-    append_record(rec);
+    if (!append_record(rec)) break;
   }
 
   if (!written) {
@@ -199,7 +205,8 @@ void enter_polyline_contour(std::int16_t search) {
       recs.push_back(seg);
     }
   }
-  for (const ContourRecord& r : recs) append_record(r);
+  for (const ContourRecord& r : recs)
+    if (!append_record(r)) break;
 }
 
 namespace {
