@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -146,6 +147,10 @@ int spawn_and_wait(const std::vector<std::string>& args) {
   if (pid < 0) return -1;
   if (pid == 0) {
     ::execvp(argv[0], argv.data());
+    // Said on standard error as well, since the screen shows only that the
+    // editor did not start.
+    ::dprintf(2, "%s: cannot start %s: %s\n", program_name().c_str(), argv[0],
+              std::strerror(errno));
     ::_exit(127);
   }
   const rt::WindowBackend* w = rt::mode() == rt::Mode::Window ? rt::window_backend() : nullptr;

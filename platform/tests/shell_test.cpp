@@ -210,7 +210,10 @@ TEST_F(OutsideEditor, MissingFileIsMadeOnlyWhenTheEditorMakesIt) {
 
 TEST_F(Shell, OutsideEditorFailureAndNoEditor) {
   ::setenv("CNC_EDITOR", "/nonexistent/editor", 1);
+  ::testing::internal::CaptureStderr();
   EXPECT_NE(plat::shell("c:\\kalniro\\sapr\\edit.com c:\\sklad\\a.txt"), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("shell: cannot start /nonexistent/editor: "), std::string::npos) << said;
   EXPECT_EQ(plat::testing::command_log().back().rfind("failed: ", 0), 0u);
   // Headless without a setting: nothing is started, the line is carried out.
   ::unsetenv("CNC_EDITOR");
