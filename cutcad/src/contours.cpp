@@ -37,13 +37,14 @@ void start_entry(i16 colour) {
   print_motion_label(1);
 }
 
-// A left click below the menu bar: false for the right button, Esc or a
-// click on the menu bar.
+// The start click of an entry below the menu bar: false for the right
+// button or a click on the menu bar.  Esc counts as a click where the mouse
+// is, as in the milling editor's entries.
 bool entry_click() {
   i16 result = 0;
   cad::wait_click(result);
   cad::mouse_call(3);
-  return result == 1 && mouse.dx >= ed.layout.menu_bottom;
+  return result != 2 && mouse.dx >= ed.layout.menu_bottom;
 }
 
 void ring(float x, float y, int colour) {

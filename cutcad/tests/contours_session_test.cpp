@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "cad/editor.h"
 #include "cut_session.h"
 
 namespace {
@@ -225,6 +227,40 @@ TEST(CutContoursSession, APolylineBecomesAContourFromItsFirstVertex) {
   expect_ran(r);
   EXPECT_EQ(job.read(kContours), rec(" 0", " 20", " 20", " 0") + rec(" 1", " 70", " 20", " 0") +
                                      rec(" 1", " 70", " 70", " 0"));
+}
+
+}  // namespace
+
+namespace {
+
+// A click on an arc: it is split there, its two pieces keeping its kind and
+// radius.
+TEST(CutContoursSession, TheMachiningStartSplitsAnArc) {
+  CutJob job;
+  job.write(kContours, rec(" 0", " 0", " 0", " 0") + rec(" 1", " 100", " 0", " 0") +
+                           rec(" 3", " 100", " 100", " 50") + rec(" 1", " 0", " 100", " 0") +
+                           rec(" 1", " 0", " 0", " 0"));
+  const ps::SessionResult r = job.run(
+      press(320, 240, "right") + "wait_text 29 1 \"Левой кнопкой выбирите начало обработки!\"\n" +
+      press(470, 190) + idle_prompt());
+  expect_ran(r);
+  cad::ItemReader reader(job.read(kContours));
+  std::vector<cad::ContourRecord> recs;
+  cad::ContourRecord one;
+  while (cad::read_contour_record(reader, one)) recs.push_back(one);
+  ASSERT_EQ(recs.size(), 6u);
+  const cad::ContourRecord& start = recs[0];
+  EXPECT_EQ(start.kind, 0);
+  EXPECT_NEAR(start.x, 150.0f, 0.05f);
+  EXPECT_NEAR(start.y, 50.0f, 0.05f);
+  const float expected[5][4] = {{3, 100, 100, 50}, {1, 0, 100, 0}, {1, 0, 0, 0}, {1, 100, 0, 0},
+                                {3, start.x, start.y, 50}};
+  for (std::size_t k = 1; k < 6; ++k) {
+    EXPECT_EQ(recs[k].kind, expected[k - 1][0]) << k;
+    EXPECT_EQ(recs[k].x, expected[k - 1][1]) << k;
+    EXPECT_EQ(recs[k].y, expected[k - 1][2]) << k;
+    EXPECT_EQ(recs[k].r, expected[k - 1][3]) << k;
+  }
 }
 
 }  // namespace
