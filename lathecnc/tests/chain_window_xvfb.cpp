@@ -20,61 +20,10 @@ namespace {
 namespace ps = plat::support;
 using ps::pause_ms;
 
-struct Area {
-  int x1, y1, x2, y2;
-};
-constexpr Area rows(int first, int last) { return {0, (first - 1) * 16, 639, last * 16 - 1}; }
-constexpr Area kPromptRow = {0, 448, 400, 463};
-
 class LatheChainWindow : public window_test::WindowTest {
  protected:
-  static int differences(const ps::XwdImage& img, const ps::SnapImage& snap, Area a, Area except) {
-    int n = 0;
-    for (int y = a.y1; y <= a.y2; ++y)
-      for (int x = a.x1; x <= a.x2; ++x) {
-        const ps::SnapRgb s = snap.at(x, y);
-        const unsigned want = (unsigned(s.r) << 16) | (unsigned(s.g) << 8) | s.b;
-        if (img.rgb[std::size_t(y) * 640 + std::size_t(x)] == want) continue;
-        if (x >= except.x1 && x <= except.x2 && y >= except.y1 && y <= except.y2) continue;
-        ++n;
-      }
-    return n;
-  }
-  bool wait_shows(const std::string& win, const std::string& snap, Area a, int timeout_ms = 30000,
-                  Area except = {-1, -1, -1, -1}) {
-    const ps::SnapImage want = ps::snap_image(headless_.dir, snap);
-    EXPECT_TRUE(want.ok()) << snap;
-    if (!want.ok()) return false;
-    int left = -1;
-    for (int waited = 0; waited <= timeout_ms; waited += 100) {
-      ps::XwdImage img;
-      if (dump_any(win, img) && img.width == 640 && img.height == 480 &&
-          (left = differences(img, want, a, except)) == 0)
-        return true;
-      pause_ms(100);
-    }
-    ADD_FAILURE() << "the window never showed " << snap << ": " << left << " pixels differ";
-    return false;
-  }
-  void press(const std::string& win, int x, int y) {
-    xdotool({"mousemove", "--window", win, std::to_string(x), std::to_string(y)});
-    pause_ms(80);
-    xdotool({"mousedown", "1"});
-    pause_ms(150);
-    xdotool({"mouseup", "1"});
-    pause_ms(150);
-  }
-  void menu(const std::string& win, int x, int item) {
-    xdotool({"mousemove", "--window", win, std::to_string(x), "10"});
-    pause_ms(150);
-    press(win, x, 25 + 16 * item);
-  }
-  void key(const std::string& name) {
-    xdotool({"key", name});
-    pause_ms(100);
-  }
-
-  ps::SessionResult headless_;
+  static constexpr Area kPromptRow = {0, 448, 400, 463};
+  void press(const std::string& win, int x, int y) { press_at(win, x, y); }
 };
 
 TEST_F(LatheChainWindow, LauncherEditorLatheAndBack) {

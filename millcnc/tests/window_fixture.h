@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -56,6 +58,76 @@ class WindowTest : public ::testing::Test {
     return ps::read_xwd(file, img, error);
   }
 
+  // ------------------------------------------------ chain tests -------
+
+  // A rectangle of the screen, pixels inclusive.
+  struct Area {
+    int x1, y1, x2, y2;
+  };
+  // Text rows as pixel areas (80 columns).
+  static constexpr Area rows(int first, int last) {
+    return {0, (first - 1) * 16, 639, last * 16 - 1};
+  }
+  // Pixels of `area` where the window differs from the headless snapshot;
+  // `where` the rectangle around them.
+  static int differences(const ps::XwdImage& img, const ps::SnapImage& snap, Area a,
+                         Area except, Area& where) {
+    int n = 0;
+    where = {640, 480, -1, -1};
+    for (int y = a.y1; y <= a.y2; ++y)
+      for (int x = a.x1; x <= a.x2; ++x) {
+        const ps::SnapRgb s = snap.at(x, y);
+        const unsigned want = (unsigned(s.r) << 16) | (unsigned(s.g) << 8) | s.b;
+        if (img.rgb[std::size_t(y) * 640 + std::size_t(x)] == want) continue;
+        if (x >= except.x1 && x <= except.x2 && y >= except.y1 && y <= except.y2) continue;
+        ++n;
+        where = {std::min(where.x1, x), std::min(where.y1, y), std::max(where.x2, x),
+                 std::max(where.y2, y)};
+      }
+    return n;
+  }
+  // Waits until `area` of the window (leaving out `except`) shows what the
+  // snapshot `snap` of the headless chain (headless_) shows there.
+  bool wait_shows(const std::string& win, const std::string& snap, Area a, int timeout_ms = 30000,
+                  Area except = {-1, -1, -1, -1}) {
+    const ps::SnapImage want = ps::snap_image(headless_.dir, snap);
+    EXPECT_TRUE(want.ok()) << snap;
+    if (!want.ok()) return false;
+    int left = -1;
+    Area where{};
+    for (int waited = 0; waited <= timeout_ms; waited += 100) {
+      ps::XwdImage img;
+      if (dump_any(win, img) && img.width == 640 && img.height == 480 &&
+          (left = differences(img, want, a, except, where)) == 0)
+        return true;
+      ps::pause_ms(100);
+    }
+    ADD_FAILURE() << "the window never showed " << snap << ": " << left
+                  << " pixels differ, within (" << where.x1 << "," << where.y1 << ")-("
+                  << where.x2 << "," << where.y2 << ")";
+    return false;
+  }
+  // A press held as a hand holds it.
+  void press_at(const std::string& win, int x, int y, const char* button = "1") {
+    xdotool({"mousemove", "--window", win, std::to_string(x), std::to_string(y)});
+    ps::pause_ms(80);
+    xdotool({"mousedown", button});
+    ps::pause_ms(150);
+    xdotool({"mouseup", button});
+    ps::pause_ms(150);
+  }
+  // Item `item` of the menu under the title at x.
+  void menu(const std::string& win, int x, int item) {
+    xdotool({"mousemove", "--window", win, std::to_string(x), "10"});
+    ps::pause_ms(150);
+    press_at(win, x, 25 + 16 * item);
+  }
+  void key(const std::string& name) {
+    xdotool({"key", name});
+    ps::pause_ms(100);
+  }
+
+  ps::SessionResult headless_;  // the same chain run headless first
   std::string screen_;
   ps::XServer x_;
   std::string display_, dumps_;
