@@ -335,7 +335,7 @@ void g_word(std::int16_t g) {
       return;
     case 92:
       m.motion = 92;
-      return;
+      break;
     case 25:
       reference_return();
       break;
