@@ -467,6 +467,15 @@ bool file_eof(int fileno) {
 }
 
 int file_get_byte(int fileno, std::int32_t pos) {
+  // A byte inside the window is the common case: programs read a byte at a
+  // time.
+  if (OpenFile* f = file(fileno); f && f->mode == OpenMode::Binary) {
+    const std::int64_t at = std::int64_t(pos) - 1 - f->win_start;
+    if (pos >= 1 && at >= 0 && at < static_cast<std::int64_t>(f->win.size())) {
+      f->past_end = false;
+      return static_cast<unsigned char>(f->win[static_cast<std::size_t>(at)]);
+    }
+  }
   const std::string_view b = file_bytes_at(fileno, pos, 1);
   return b.empty() ? 0 : static_cast<unsigned char>(b[0]);
 }
