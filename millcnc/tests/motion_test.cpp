@@ -128,7 +128,7 @@ struct StopKey {
 std::string stop_name(const StopKey& c) {
   std::string name = c.mode == kMoveJog ? "jog" : c.mode == kMoveNormal ? "move"
                                                                         : "mode" + std::to_string(c.mode);
-  char code[16];
+  char code[24];
   if (c.release_of) {
     std::snprintf(code, sizeof code, "_release%02Xh", unsigned(c.release_of));
     name += code;

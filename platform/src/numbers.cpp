@@ -60,10 +60,11 @@ void decimal_digits(double ax, int decimals, std::string& int_part, std::string&
     if (const auto r = std::to_chars(quick, quick + sizeof quick, ax, std::chars_format::fixed, prec);
         r.ec == std::errc())
       return std::string(quick, r.ptr);
-    const int n = std::snprintf(nullptr, 0, "%.*f", prec, ax);
-    std::string s(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(s.data(), s.size(), "%.*f", prec, ax);
-    s.resize(static_cast<std::size_t>(n));
+    // The long expansion: a sign, 309 integer digits, the point and the
+    // fraction digits fit with room to spare.
+    std::string s(static_cast<std::size_t>(prec) + 400, '\0');
+    const auto r = std::to_chars(s.data(), s.data() + s.size(), ax, std::chars_format::fixed, prec);
+    s.resize(r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - s.data()) : 0);
     return s;
   };
   // Six digits past the last place, correctly rounded, decide unless they
