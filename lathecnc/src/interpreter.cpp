@@ -119,7 +119,11 @@ void program_end(bool drive) {
   show_spindle_speed();
 }
 
-void axis_word(bool is_x, float value) {
+// A position whose counts would not fit the 32-bit counters.
+bool beyond_counters(double mm) { return !(std::fabs(mm * 250.0) <= 2147483647.0); }
+
+// X and Z; false when the target lies beyond the counters' range.
+bool axis_word(bool is_x, float value) {
   MoveRequest& m = ctl.move;
   m.has_axis = 1;
   float& dist = is_x ? m.dx : m.dz;
@@ -129,12 +133,13 @@ void axis_word(bool is_x, float value) {
   if (is_cycle_code(ctl.modal.motion)) {
     dist = std::fabs(v);
     dir = v < 0 ? 1 : 0;
-    return;
+    return !beyond_counters(double(v));
   }
   const float cur = is_x ? x_mm() : z_mm();
   const float d = ctl.modal.absolute ? v - cur : v;
   dir = d < 0 ? 1 : 0;
   dist = std::fabs(d);
+  return !beyond_counters(double(cur) + double(d));
 }
 
 float end_x() { return x_mm() + (ctl.move.dir_x ? -ctl.move.dx : ctl.move.dx); }
@@ -231,9 +236,19 @@ void t_word(float value) {
   draw_key_help();
 }
 
+// A block that cannot be run (stacks full, a position beyond the
+// counters): the message, and the run stops at it.
 void too_deep() {
   show_message("Ошибка задания кадра!"_cp);
   ctl.stop_code = 1;
+}
+
+Next refuse_position() {
+  MoveRequest& m = ctl.move;
+  m.has_axis = 0;
+  m.dx = m.dz = 0;
+  too_deep();
+  return Next::End;
 }
 
 // L: the label is searched in the lines that follow; parsing goes on behind
@@ -473,8 +488,8 @@ void interpret_words(bool from_file) {
     switch (ch) {
       case 'N': n_word(unsigned_value()); break;
       case 'G': g_word(plat::cint(unsigned_value())); break;
-      case 'X': axis_word(true, signed_value()); break;
-      case 'Z': axis_word(false, signed_value()); break;
+      case 'X': if (!axis_word(true, signed_value())) next = refuse_position(); break;
+      case 'Z': if (!axis_word(false, signed_value())) next = refuse_position(); break;
       case 'R': r_word(signed_value()); break;
       case 'I': centre_word(true, signed_value()); break;
       case 'K': centre_word(false, signed_value()); break;

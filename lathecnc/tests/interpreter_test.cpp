@@ -212,6 +212,19 @@ TEST_F(Interpreter, G25GoesBackToTheToolsZero) {
   EXPECT_EQ(ctl.modal.motion, 1);
 }
 
+TEST_F(Interpreter, APositionBeyondTheCountersRefusesTheBlock) {
+  block("G1X99999999999Z-5");
+  EXPECT_EQ(ctl.stop_code, 1);
+  EXPECT_EQ(ctl.move.has_axis, 0);
+  EXPECT_EQ(cells(6, 15, 21), std::string("Ошибка задания кадра!"_cp));
+  EXPECT_EQ(ctl.file_pos, 1) << "read again by the next run";
+  block("G91Z8000000");
+  EXPECT_EQ(ctl.stop_code, 0) << "2e9 counts still fit";
+  ctl.counters.z = 2000000000;
+  block("G91Z1000000");
+  EXPECT_EQ(ctl.stop_code, 1);
+}
+
 TEST_F(Interpreter, TechnologicalStop) {
   block("S500");
   block("M1");
@@ -262,7 +275,7 @@ TEST_F(Interpreter, BlockN0EndsTheRunWithoutItsMove) {
 }
 
 TEST_F(Interpreter, ALineTooLongForTheBufferResetsTheRun) {
-  load("G91Z-1\r\nN10G1X20Z20" + std::string(50, '0') + "\r\nZ-1\r\n");
+  load("G91Z-1\r\nN10G1X20Z20" + std::string(50, '%') + "\r\nZ-1\r\n");
   run_auto();
   EXPECT_EQ(ctl.flags.running, 0);
   EXPECT_EQ(ctl.file_pos, 1);
