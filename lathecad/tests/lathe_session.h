@@ -1,4 +1,4 @@
-// Script pieces and file readers for the turning editor's scripted
+// Script steps and file readers for the turning editor's scripted
 // sessions: a menu item, a click in the drawing, the numbers of a drawing
 // or contour file.
 #pragma once
