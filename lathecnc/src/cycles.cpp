@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lathecnc/controller.h"
+#include "millcnc/cnc_screen.h"
 
 namespace lathecnc {
 
@@ -15,6 +16,15 @@ bool refuse(std::string_view message) {
   show_message(message);
   ctl.stop_code = 5;
   return true;
+}
+
+// The dwell between pecks, up to a day: Esc stops it as it stops a move of
+// the cycle (the pause dialog); false when the cycle ends there.
+bool dwell(float seconds) {
+  if (!cnc::dwell_until_esc(seconds)) return true;
+  ctl.stop_code = 2;
+  if (ctl.flags.in_cycle) pause_dialog();
+  return ctl.stop_code == 0;
 }
 
 bool no_spindle() {
@@ -258,7 +268,7 @@ void drilling_cycle() {
     const float drilled = last ? float(j - 1) * q + rest : float(j) * q;
     if (!move_by(0, drilled, fmax)) return;
     if (last) break;
-    if (ctl.cycle.p > 0) plat::sleep_ms(plat::clng(std::fmin(double(ctl.cycle.p), 86399.0) * 1000.0));
+    if (ctl.cycle.p > 0 && !dwell(ctl.cycle.p)) return;
     if (!move_by(0, -(float(j) * q - 1.0f), fmax)) return;
     if (!move_by(0, -1.0f, f)) return;
   }

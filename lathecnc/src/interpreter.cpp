@@ -524,7 +524,14 @@ void interpret_words(bool from_file) {
       }
       case 'E': {
         const float e = unsigned_value();
-        if (e > 0) plat::sleep_ms(plat::clng(std::fmin(double(e), 86399.0) * 1000.0));
+        // A dwell of up to a day; Esc ends it and stops the block, which is
+        // read again when the run goes on.
+        if (e > 0 && cnc::dwell_until_esc(e)) {
+          ctl.stop_code = 2;
+          ctl.move.has_axis = 0;
+          if (from_file) ctl.file_pos = ctl.block_pos;
+          return;
+        }
         break;
       }
       default:

@@ -164,6 +164,21 @@ TEST_F(Cycles, PeckDrillingWithDwells) {
   EXPECT_LT(waited, 1.7);
 }
 
+// A dwell between pecks of up to a day: Esc ends it into the pause dialog,
+// Enter goes on with the cycle, within moments rather than a day.
+TEST_F(Cycles, EscEndsADwellBetweenPecksAndEnterGoesOn) {
+  plat::testing::set_time(36000);
+  const double before = plat::timer();
+  plat::testing::push_key('\x1b');
+  plat::testing::push_key('\r');
+  cycle("G34Z-4U3P86399", 0, 0);
+  const double waited = plat::timer() - before;
+  EXPECT_EQ(path(), expect({{0, -3}, {0, 0}, {0, -2}, {0, -3}, {0, -4}, {0, 0}}));
+  EXPECT_GE(waited, 0);
+  EXPECT_LT(waited, 60);
+  EXPECT_EQ(ctl.stop_code, 0);
+}
+
 TEST_F(Cycles, PeckDrillingWithAnEvenSplitAndWithoutU) {
   cycle("G34Z9U3", 0, 0);
   EXPECT_EQ(path().size(), 14u);

@@ -233,6 +233,23 @@ TEST_F(Interpreter, TechnologicalStop) {
   EXPECT_EQ(cells(6, 15, 23), std::string("Tехнологиеский останов!"_cp));
 }
 
+// Esc ends the longest dwell at once and stops its block, which is read
+// again when the run goes on; the rest of the block is not moved.
+TEST_F(Interpreter, EscEndsADwellAndStopsItsBlock) {
+  plat::testing::set_time(36000);
+  plat::testing::push_key('a');
+  plat::testing::push_key('\x1b');
+  const double before = plat::timer();
+  block("E86399X2");
+  const double waited = plat::timer() - before;
+  EXPECT_GE(waited, 0);
+  EXPECT_LT(waited, 1.0);
+  EXPECT_EQ(ctl.stop_code, 2);
+  EXPECT_EQ(ctl.move.has_axis, 0);
+  EXPECT_EQ(ctl.file_pos, ctl.block_pos) << "the dwell block is read again";
+  EXPECT_FALSE(plat::key_waiting());
+}
+
 // ------------------------------------------------------------ whole runs --
 
 TEST_F(Interpreter, RepetitionRunsTheEnclosedBlocksHTimes) {
