@@ -8,6 +8,7 @@
 
 #include "cad/base.h"
 #include "cutcnc/controller.h"
+#include "millcnc/cnc_screen.h"
 #include "lathecnc/shared.h"
 
 namespace cutcnc {
@@ -23,36 +24,29 @@ char cell(int p) { return (p >= 0 && p < kBlockCells) ? ctl.block.cell[std::size
 
 std::string num(long v) { return std::to_string(v); }
 
-// The next byte of the program, or -1 at its end (or with none open).
-int next_byte() {
-  if (!ctl.flags.program_open) return -1;
-  const int b = plat::file_get_byte(kProgramFile, ctl.file_pos);
-  if (plat::file_eof(kProgramFile)) return -1;
-  if (ctl.file_pos < INT32_MAX) ++ctl.file_pos;
-  return b;
-}
-
 // One line: carriage returns and blanks dropped, up to the line feed or 47
 // characters.  `line_feed` tells whether the line feed ended it; the end of
 // the file reads as a NUL.
 std::string read_line(bool& line_feed) {
   std::string text;
   line_feed = false;
-  while (text.size() < std::size_t(kBlockChars)) {
-    const int b = next_byte();
-    if (b < 0) {
-      // A last line without its line feed still ends as a line; the end
-      // of the file reads as a NUL.
-      if (text.empty()) text.push_back('\0');
-      else line_feed = true;
-      return text;
-    }
-    if (b == '\r' || b == ' ') continue;
-    if (b == '\n') {
-      line_feed = true;
-      return text;
-    }
-    text.push_back(static_cast<char>(b));
+  const bool stopped =
+      ctl.flags.program_open &&
+      cnc::read_program_bytes(kProgramFile, ctl.file_pos, [&](char b) {
+        if (b == '\r' || b == ' ') return cnc::ByteTake::More;
+        if (b == '\n') {
+          line_feed = true;
+          return cnc::ByteTake::Last;
+        }
+        text.push_back(b);
+        return text.size() >= std::size_t(kBlockChars) ? cnc::ByteTake::Last
+                                                        : cnc::ByteTake::More;
+      });
+  if (!stopped) {
+    // A last line without its line feed still ends as a line; the end of
+    // the file reads as a NUL.
+    if (text.empty()) text.push_back('\0');
+    else line_feed = true;
   }
   return text;
 }

@@ -20,14 +20,6 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 // ---------------------------------------------------------- the file -----
 
-int next_byte() {
-  if (!ctl.flags.program_open) return -1;
-  const int b = plat::file_get_byte(kProgramFile, ctl.file_pos);
-  if (plat::file_eof(kProgramFile)) return -1;
-  if (ctl.file_pos < INT32_MAX) ++ctl.file_pos;
-  return b;
-}
-
 // A line of the program window: the text, then blanks up to column 57.
 void window_line(int row, const std::string& text, int colour) {
   std::string line = text;
@@ -547,19 +539,20 @@ void interpret_words(bool from_file) {
 bool read_program_line(std::string& text, std::size_t limit, bool& line_feed) {
   text.clear();
   line_feed = false;
+  if (!ctl.flags.program_open) return false;
+  if (limit == 0) return true;
   bool any = false;
-  while (text.size() < limit) {
-    const int b = next_byte();
-    if (b < 0) return any;
+  const bool stopped = cnc::read_program_bytes(kProgramFile, ctl.file_pos, [&](char b) {
     any = true;
-    if (b == '\r') continue;
+    if (b == '\r') return cnc::ByteTake::More;
     if (b == '\n') {
       line_feed = true;
-      return true;
+      return cnc::ByteTake::Last;
     }
-    text.push_back(static_cast<char>(b));
-  }
-  return true;
+    text.push_back(b);
+    return text.size() >= limit ? cnc::ByteTake::Last : cnc::ByteTake::More;
+  });
+  return stopped || any;
 }
 
 void rewind_program() { ctl.file_pos = 1; }

@@ -61,26 +61,15 @@ LineRead read_line() {
     r.at_end = true;
     return r;
   }
-  while (r.text.size() < std::size_t(kBlockChars)) {
-    // At the last position the counter stops: that byte is read again.
-    const auto count =
-        std::int32_t(std::min<std::int64_t>(256, std::int64_t(INT32_MAX) - ctl.file_pos + 1));
-    const std::string_view bytes = plat::file_bytes_at(kProgramFile, ctl.file_pos, count);
-    if (bytes.empty()) {
-      r.at_end = true;
-      return r;
+  r.at_end = !cnc::read_program_bytes(kProgramFile, ctl.file_pos, [&](char b) {
+    if (b == '\r') return cnc::ByteTake::More;
+    if (b == '\n') {
+      r.line_feed = true;
+      return cnc::ByteTake::Last;
     }
-    for (const char b : bytes) {
-      if (r.text.size() >= std::size_t(kBlockChars)) return r;
-      if (ctl.file_pos < INT32_MAX) ++ctl.file_pos;
-      if (b == '\r') continue;
-      if (b == '\n') {
-        r.line_feed = true;
-        return r;
-      }
-      r.text.push_back(b);
-    }
-  }
+    r.text.push_back(b);
+    return r.text.size() >= std::size_t(kBlockChars) ? cnc::ByteTake::Last : cnc::ByteTake::More;
+  });
   return r;
 }
 

@@ -2,9 +2,11 @@
 // cutcnc): the raised and sunken frames, the one-character key reader, the
 // maker's mark and the guarded sprite put.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plat/platform.h"
 
@@ -135,6 +137,30 @@ bool push_call(CallStack& s, std::int32_t position, std::int16_t label);
 bool repeat_end(RepeatStack& s, std::int32_t& file_pos);
 // M29: back to the return position of the top level (true), taken off.
 bool call_return(CallStack& s, std::int32_t& file_pos);
+
+// What a reader of program lines does with the next byte.
+enum class ByteTake { More, Last, Before };  // take it and go on / take it and
+                                            // stop / stop before it
+// Reads the program file `fileno` from 1-based position `pos` a run of bytes
+// at a time, handing each byte to `take` (char -> ByteTake); `pos` moves
+// behind every byte taken (at the largest position it stops, and that byte
+// comes again, as it would read one byte at a time).  True when `take`
+// stopped, false when the end of the file came first.
+template <class Take>
+bool read_program_bytes(int fileno, std::int32_t& pos, Take&& take) {
+  for (;;) {
+    const auto count =
+        std::int32_t(std::min<std::int64_t>(256, std::int64_t(INT32_MAX) - pos + 1));
+    const std::string_view bytes = plat::file_bytes_at(fileno, pos, count);
+    if (bytes.empty()) return false;
+    for (const char b : bytes) {
+      const ByteTake t = take(b);
+      if (t == ByteTake::Before) return true;
+      if (pos < INT32_MAX) ++pos;
+      if (t == ByteTake::Last) return true;
+    }
+  }
+}
 
 // Key characters the machine programs compare with.
 inline constexpr char kEsc = 27, kEnter = 13, kTab = 9, kBackspace = 8;
