@@ -168,20 +168,11 @@ void g_word(std::int16_t g) {
   show_motion_code();
 }
 
-// E: waits until the clock has advanced by the value in seconds (below one
-// day, as the clock wraps at midnight).  Esc ends the wait and stops the
-// block, as during a move; false then.
+// E: a dwell; Esc ends it and stops the block, as during a move (false).
 bool dwell(float seconds) {
-  const double wait = std::fmin(double(seconds), 86399.0);
-  const double start = plat::timer();
-  while (cad::elapsed_seconds(start, plat::timer()) < wait) {
-    const std::string k = cnc::read_key();
-    if (k.size() == 1 && k[0] == cnc::kEsc) {
-      ctl.stop_code = 2;
-      return false;
-    }
-  }
-  return true;
+  if (!cnc::dwell_until_esc(seconds)) return true;
+  ctl.stop_code = 2;
+  return false;
 }
 
 // The program from its start, as a typed N0 and M2 leave it.

@@ -183,13 +183,7 @@ void move_arc(std::int16_t direction) {
 void check_stop_key(std::int16_t plot_mode) {
   ctl.stop_code = 0;
   if (plot_mode == kPlotCursor) {
-    switch (plat::inp(0x60)) {
-      case 0xC8: case 0xD0: case 0xCB: case 0xCD: case 0xC9: case 0xD1: case 0xAA:
-        ctl.stop_code = 2;
-        break;
-      default:
-        break;
-    }
+    if (cnc::jog_key_released()) ctl.stop_code = 2;
     return;
   }
   if (plot_mode != kPlotPath) return;

@@ -62,13 +62,7 @@ void check_stop_key(std::int16_t mode) {
   ctl.stop_code = 0;
   switch (mode) {
     case kPlotJog:
-      switch (plat::inp(0x60)) {
-        case 0xC8: case 0xD0: case 0xCB: case 0xCD: case 0xC9: case 0xD1: case 0xAA:
-          ctl.stop_code = 2;
-          break;
-        default:
-          break;
-      }
+      if (cnc::jog_key_released()) ctl.stop_code = 2;
       break;
     case kPlotTrace:
     case kPlotRapid: {

@@ -33,6 +33,15 @@ std::int16_t port_setting(std::string_view name, std::string_view fallback) {
   return static_cast<std::int16_t>(v < 0 ? 0 : v);
 }
 
+bool jog_key_released() {
+  switch (plat::inp(0x60)) {
+    case 0xC8: case 0xD0: case 0xCB: case 0xCD: case 0xC9: case 0xD1: case 0xAA:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void mask_keyboard() { plat::outp(0x21, plat::inp(0x21) | 2); }
 
 void unmask_keyboard() { plat::outp(0x21, plat::inp(0x21) & ~2); }

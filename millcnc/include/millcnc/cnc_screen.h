@@ -85,6 +85,10 @@ void take_typed_block(int row, int col, int count, char* cells, int size);
 // A "-" or "+" at cells[p] is passed; true for "-".
 bool take_sign(const char* cells, int size, std::int16_t& p);
 
+// True when the keyboard port (60h) holds the release of a jog key: Up,
+// Down, Left, Right, PgUp, PgDn, or the left Shift.
+bool jog_key_released();
+
 // A port number from the setting `name` (decimal, &H or 0x and hex digits),
 // else from `fallback`.
 std::int16_t port_setting(std::string_view name, std::string_view fallback);
