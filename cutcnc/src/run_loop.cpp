@@ -21,11 +21,10 @@ Entry& entry(int k) { return ctl.history.entry[std::size_t(k)]; }
 
 int ring_next(int k) { return k >= kHistorySize - 1 ? 0 : k + 1; }
 
-// A file position kept in a history entry (a single), back as a position.
-std::int32_t position_of(float kept) {
-  if (!(kept >= 1.0f)) return 1;
-  if (kept >= 2147483520.0f) return 2147483520;
-  return static_cast<std::int32_t>(kept);
+// The file position of history entry k (1 when it holds none).
+std::int32_t position_of(int k) {
+  const std::int32_t p = ctl.history.position[std::size_t(k)];
+  return p >= 1 ? p : 1;
 }
 
 // True when the counts of (x, y) mm fit the 32-bit counters.
@@ -131,6 +130,7 @@ void record_block(std::int32_t file_pos, float dx, float dy, const PositionCount
   e[3] = ctl.targets.i;
   e[4] = ctl.targets.j;
   e[5] = float(file_pos);
+  h.position[std::size_t(h.k)] = file_pos;
   e[6] = float(start.x);
   e[7] = float(start.y);
   e[8] = ctl.torch.oxygen_history;
@@ -167,7 +167,7 @@ Resumed resume_back(float& dx, float& dy) {
   ctl.targets.last_x = ctl.targets.start_x = ctl.targets.x = e[9];
   ctl.targets.last_y = ctl.targets.start_y = ctl.targets.y = e[10];
   const int after = ring_next(k);
-  if (ctl.back_has_next && entry(after)[5] > 0) ctl.file_pos = position_of(entry(after)[5]);
+  if (ctl.back_has_next && ctl.history.position[std::size_t(after)] > 0) ctl.file_pos = position_of(after);
   if (!pierce_for(k)) {
     ctl.resume = 5;
     return Resumed::Return;
@@ -379,7 +379,7 @@ void retrace_path(std::int16_t unused) {
   for (;;) {
     --k;
     if (k <= 0) {
-      ctl.file_pos = position_of(entry(1)[5]);
+      ctl.file_pos = position_of(1);
       empty_history();
       ctl.resume = 0;
       targets_from_counters();
@@ -390,13 +390,13 @@ void retrace_path(std::int16_t unused) {
     }
     text_at(29, 2, std::to_string(k) + "  ");
     read_block_line(0);
-    ctl.file_pos = position_of(entry(k)[5]);
+    ctl.file_pos = position_of(k);
     read_block_line(1);
     if (k > 1) {
-      ctl.file_pos = position_of(entry(k - 1)[5]);
+      ctl.file_pos = position_of(k - 1);
       read_block_line(2);
     }
-    ctl.file_pos = position_of(entry(k)[5]);
+    ctl.file_pos = position_of(k);
     ctl.modal.motion = static_cast<std::int16_t>(entry(k)[2]);
     move_back(k, true);
     if (ctl.stop_code != 0) {

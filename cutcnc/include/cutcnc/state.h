@@ -128,6 +128,8 @@ inline constexpr int kHistoryFields = 11;
 // programmed end point.
 struct BlockHistory {
   std::array<std::array<float, kHistoryFields>, kHistorySize> entry{};
+  // Field 5 exactly: a single holds file positions only up to 16 MB.
+  std::array<std::int32_t, kHistorySize> position{};
   std::int16_t k = 0;       // index of the newest entry (0 = empty)
   std::int16_t fill = 0;    // entries held (0..300)
   std::int16_t wraps = 0;   // times the ring went past 300
