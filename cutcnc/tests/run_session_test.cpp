@@ -136,6 +136,26 @@ TEST_F(CutRun, TypedBlocksMoveAndNBrowsesTheProgram) {
   EXPECT_EQ(position(grid(r, "done")), "Y    0.00|X    5.00");
 }
 
+TEST_F(CutRun, F8EditsTheProgramOutsideAndRedrawsTheScreen) {
+  store("ZZCUT.SOR", "%FIRST\r\nG91G1X10\r\nM2\r\n");
+  const auto r = run(std::string("sync\n") + kChooseLast + "key F8\nkey Enter\nsync\nsnap back\nend\n");
+  EXPECT_NE(ps::read_log(r.dir, "commands.log").find("c:\\stanok\\edit.com c:\\sklad\\ZZCUT.SOR"),
+            std::string::npos)
+      << ps::read_log(r.dir, "commands.log");
+  const std::string g = grid(r, "back");
+  EXPECT_EQ(cells(g, 1, 2, 8), cp("F1_Коман"));
+  EXPECT_EQ(cells(g, 29, 16, 8), "%FIRST  ");
+  EXPECT_EQ(cells(g, 7, 68, 12), cp("Привод готов"));
+}
+
+TEST_F(CutRun, TypedM10SetsThePortsUpAgain) {
+  const auto r = run("sync\nkey F1\nkey Enter\nsync\ntype \"M10\\n\"\nsync\nkey Esc\nsync\nend\n");
+  const auto w = writes(port_log(r.dir), {kControl1, kControl2, kPortA, kPortB});
+  ASSERT_GE(w.size(), 8u);
+  expect_steps(w, 4, {{kControl1, 0x92, -1}, {kControl2, 0x92, -1}, {kPortA, 0xFF, -1}, {kPortB, 0xFF, -1}},
+               "M10");
+}
+
 TEST_F(CutRun, JogWhileTheKeyIsHeld) {
   const auto r = run("sync\nkey F10\nkey Enter\nsync\nkey 5\nsync\npress Down\nwait 600\nrelease Down\n"
                      "wait 200\nsync\nsnap jogged\nkey Esc\nsync\nend\n");
