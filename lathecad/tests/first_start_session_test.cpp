@@ -21,6 +21,12 @@ TEST(LatheFirstStart, SampleTableAndItsProgramHead) {
   const auto r = ps::run_session("lathecad", "sync\nsnap panel\nend\n", root);
   ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
   EXPECT_EQ(ps::snap_row(r.dir, "panel", 7).substr(0, 5), "S500 ");
+  // The work files of the turning editor and the help texts its editor menu
+  // opens are there from the start.
+  for (const char* f : {"kalniro/saprtok/tekpar.dat", "kalniro/saprtok/saprbuf.dat",
+                        "kalniro/saprtok/program.dat", "kalniro/sapr/klavish.dat",
+                        "kalniro/sapr/spravka.dat"})
+    EXPECT_FALSE(ps::read_file(root + "/" + f).empty()) << f;
   const std::string laid_out = ps::read_file(root + "/kalniro/saprtok/program.dat");
   ASSERT_EQ(laid_out.rfind("%\r\n", 0), 0u) << laid_out;
   std::filesystem::remove(root + "/kalniro/saprtok/program.dat");
