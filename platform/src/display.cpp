@@ -812,7 +812,8 @@ bool put_image_xor(int x, int y, const Image& img) {
   // code; a cell back to the pixels of its last known state (a sprite put a
   // second time) gets that state's code again; any other cell is blanked.
   int r0, c0, r1, c1;
-  if (!covered_cells(sx, sy, sx + img.w - 1, sy + img.h - 1, r0, c0, r1, c1))
+  if (img.w < kCellW || img.h < kCellH ||  // a sprite smaller than a cell
+      !covered_cells(sx, sy, sx + img.w - 1, sy + img.h - 1, r0, c0, r1, c1))
     return true;
   const bool has_cells =
       img.cell_rows > 0 && img.cell_cols > 0 &&
