@@ -23,8 +23,6 @@ constexpr int kBlocks = 100000;
 constexpr std::string_view kProgram = "c:\\sklad\\BENCH.SOR";
 
 namespace ps = plat::support;
-ps::XServer g_xserver;
-void stop_private_xserver() { ps::stop_xserver(g_xserver); }
 
 // Squares with rounded corners under G41, pierced and stopped, in
 // incremental words as the cutting editor writes them.
@@ -60,18 +58,7 @@ int write_program() {
 int main(int argc, char** argv) {
   const bool window = argc > 1 && std::string(argv[1]) == "--window";
   if (window) {
-    std::string error;
-    std::atexit(stop_private_xserver);
-    if (ps::start_xserver(g_xserver, error)) {
-      ::setenv("DISPLAY", g_xserver.display.c_str(), 1);
-    } else if (!std::getenv("DISPLAY")) {
-      std::printf("run_bench: window skipped (%s and no DISPLAY)\n", error.c_str());
-      return 0;
-    }
-    ::unsetenv("CNC_SESSION");
-    ::setenv("CNC_BACKEND", "sdl", 1);
-    const std::string root = ps::make_temp_dir();
-    ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
+    if (!ps::prepare_window_bench("run_bench")) return 0;
     plat::start(argc, argv, "cutcnc");
   } else {
     plat::testing::init_headless("cutcnc");

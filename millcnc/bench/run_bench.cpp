@@ -115,12 +115,6 @@ long peak_kib() {
 
 namespace ps = plat::support;
 
-ps::XServer g_xserver;
-
-// Registered before the platform starts, so that it runs after the platform
-// has closed its window.
-void stop_private_xserver() { ps::stop_xserver(g_xserver); }
-
 // Writes the program of `kind`, runs it to its end and prints the figures;
 // false when the run did not end as it should.
 bool run(Kind kind, bool window) {
@@ -168,20 +162,8 @@ int main(int argc, char** argv) {
                     : arg == "--arc"    ? Kind::Arc
                     : arg == "--big"    ? Kind::Big
                                         : Kind::Mixed;
-  ps::XServer& x = g_xserver;
   if (window) {
-    std::string error;
-    std::atexit(stop_private_xserver);
-    if (ps::start_xserver(x, error)) {
-      ::setenv("DISPLAY", x.display.c_str(), 1);
-    } else if (!std::getenv("DISPLAY")) {
-      std::printf("run_bench: window skipped (%s and no DISPLAY)\n", error.c_str());
-      return 0;
-    }
-    ::unsetenv("CNC_SESSION");
-    ::setenv("CNC_BACKEND", "sdl", 1);
-    const std::string root = ps::make_temp_dir();
-    ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
+    if (!ps::prepare_window_bench("run_bench")) return 0;
     plat::start(argc, argv, "millcnc");
   } else {
     plat::testing::init_headless("millcnc");

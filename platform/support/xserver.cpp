@@ -1,6 +1,8 @@
 // Process helpers and a private Xvfb server for tests and benchmarks.
 #include "plat/xserver.h"
 
+#include "plat/session_run.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -266,6 +268,27 @@ void stop_xserver(XServer& x) {
     }
   }
   x = XServer{};
+}
+
+namespace {
+XServer g_bench_server;
+void stop_bench_server() { stop_xserver(g_bench_server); }
+}  // namespace
+
+bool prepare_window_bench(const char* bench) {
+  std::string error;
+  std::atexit(stop_bench_server);
+  if (start_xserver(g_bench_server, error)) {
+    ::setenv("DISPLAY", g_bench_server.display.c_str(), 1);
+  } else if (!std::getenv("DISPLAY")) {
+    std::printf("%s: window skipped (%s and no DISPLAY)\n", bench, error.c_str());
+    return false;
+  }
+  ::unsetenv("CNC_SESSION");
+  ::setenv("CNC_BACKEND", "sdl", 1);
+  const std::string root = make_temp_dir();
+  ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
+  return true;
 }
 
 }  // namespace plat::support

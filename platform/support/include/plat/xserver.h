@@ -52,6 +52,13 @@ std::string start_window_test_server(XServer& x, const std::string& screen = "10
 // exit status in *status when given.
 std::string xdotool(const XServer& x, const std::vector<std::string>& args, int timeout_s = 20,
                     int* status = nullptr);
+// A benchmark's run in the window: a private X server (else the $DISPLAY
+// there is), the SDL back end, no session and a fresh DOS root; the server
+// is stopped at exit (registered now, so before the platform starts: it
+// runs after the window is closed).  False, with a line printed for
+// `bench`, when there is no display at all.
+bool prepare_window_bench(const char* bench);
+
 // Waits `ms` milliseconds of real time.
 void pause_ms(int ms);
 
