@@ -167,7 +167,7 @@ TEST_F(CutSession, TypedEndOfProgramLeavesTheValvesOff) {
 TEST_F(CutSession, TerminationSignalLeavesTheValvesOff) {
   const std::string dir = ps::make_temp_dir();
   write_file(dir + "/script.txt",
-             std::string(kGasOnKeys) + "wait_text 1 1 \"never\" 86400000\n");
+             std::string(kGasOnKeys) + "snap gas\nwait_text 1 1 \"never\" 86400000\n");
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -178,8 +178,10 @@ TEST_F(CutSession, TerminationSignalLeavesTheValvesOff) {
     ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // The gas is on within a moment of real time.
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Until the gas is on (the script's snapshot after it).
+  for (int i = 0; i < 400 && !fs::exists(dir + "/snaps/gas.txt"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(dir + "/snaps/gas.txt"));
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);
