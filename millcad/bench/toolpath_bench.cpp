@@ -2,80 +2,23 @@
 // zigzag of lines with an arc at every fifth corner) cut in 10 depth passes,
 // every move drawn with the tool marker and every block written to the
 // program work file, with no animation delay.
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <string>
-
 #include "cad/editor.h"
 #include "cad/toolpath.h"
-#include "plat/platform.h"
-#include "plat/testing.h"
-
-namespace {
-
-cad::ContourArray long_contour() {
-  cad::ContourArray c;
-  c.set(1, {0, -250, 0, 0});
-  float x = -250, y = 0;
-  for (int k = 2; k <= 1001; ++k) {
-    x += 0.5f;
-    y = (k % 2 == 0) ? 3.0f : 0.0f;
-    // Every fifth element a counter-clockwise or clockwise arc of radius 4
-    // over the same chord.
-    const cad::i16 kind = k % 5 == 0 ? static_cast<cad::i16>(2 + (k / 5) % 2) : cad::i16(1);
-    c.set(k, {kind, x, y, kind == 1 ? 0.0f : 4.0f});
-  }
-  c.elements = 1000;
-  return c;
-}
-
-}  // namespace
+#include "kerf_bench.h"
+#include "plat/bench_rounds.h"
 
 int main() {
-  plat::testing::init_headless("millcad");
-  plat::testing::set_idle_limit(0);
-  plat::screen_mode();
-  cad::ed = cad::EditorState{};
-  cad::set_work_file_names();
-  cad::ed.block.step = 2;
-  cad::ed.params.p[1] = "G90";
-  cad::ed.params.p[8] = "D1";
-  cad::ed.num.abs_code = 90;
-  cad::ed.offset.side = 42;
-  cad::ed.num.cutter_diameter = 0.4f;
+  cad::bench::start_editor("millcad", cad::set_work_file_names);
   cad::ed.num.start_z = 0;
   cad::ed.num.end_z = -10;
   cad::ed.num.z_step = 1;
   cad::ed.num.safe_z = 20;
-  cad::ed.num.safe_distance = 1;
-  cad::ed.sprite.animation_delay_ms = 0;
-  std::int16_t marker = 23;
-  cad::draw_element(marker);
+  cad::bench::show_marker();
 
-  const cad::ContourArray contour = long_contour();
+  const cad::ContourArray contour = cad::bench::long_contour();
   const cad::ToolpathPlan plan = cad::plan_depth_steps();
   const cad::Repetition once;
-
-  constexpr int kRounds = 10;
-  double worst = 0, total = 0;
-  std::size_t blocks = 0;
-  for (int i = 0; i < kRounds; ++i) {
-    plat::file_write_all(cad::ed.files.program, "%1\r\n");
-    const auto start = std::chrono::steady_clock::now();
-    cad::run_toolpath(plan, contour, once);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
-    total += ms;
-    if (ms > worst) worst = ms;
-    std::string text;
-    plat::file_read_all(cad::ed.files.program, text);
-    blocks = 0;
-    for (char ch : text) blocks += ch == '\n';
-  }
-  std::printf("toolpath_bench: 1000 elements, 10 passes, %zu lines written: mean %.2f ms, "
-              "worst %.2f ms (goal 50 ms)\n",
-              blocks, total / kRounds, worst);
-  return worst < 50.0 ? 0 : 1;
+  const plat::bench::Rounds r = plat::bench::time_rounds(
+      cad::ed.files.program, "%1\r\n", 10, [&] { cad::run_toolpath(plan, contour, once); });
+  return plat::bench::report("toolpath_bench: 1000 elements, 10 passes", r, 50);
 }
