@@ -10,10 +10,6 @@ namespace {
 
 constexpr i16 kMark = 251, kNoMark = 32;
 
-std::string marked(i16 mark, std::string_view text) {
-  return std::string(1, static_cast<char>(mark)) + std::string(text);
-}
-
 }  // namespace
 
 void set_process_marks(i16 kind) {
@@ -33,9 +29,9 @@ void process_menu() {
   set_process_marks(kind);
   for (;;) {
     auto& item = cad::ed.popup.item;
-    item[0] = marked(cut.process_mark[0], " ГазПлазЛазерРезание"_cp);
-    item[1] = marked(cut.process_mark[1], " Cверление(расточка)"_cp);
-    item[2] = marked(cut.process_mark[2], " Прессование"_cp);
+    item[0] = cad::mark_item(cut.process_mark[0], " ГазПлазЛазерРезание"_cp);
+    item[1] = cad::mark_item(cut.process_mark[1], " Cверление(расточка)"_cp);
+    item[2] = cad::mark_item(cut.process_mark[2], " Прессование"_cp);
     item[3] = std::string("процесс"_cp);
     i16 x = 325, y = 15, w = 180, h = 51, count = 3;
     cad::popup_menu(x, y, w, h, count);
@@ -93,21 +89,11 @@ void machining_menu() {
   cad::MachiningMenuState& m = cad::ed.machining;
   if (m.kind == 0) take_machining_state();
   for (;;) {
-    auto& p = cad::ed.params.p;
-    const i16 side = cad::ed.offset.side;
-    p[26] = cad::number_text(static_cast<std::int32_t>(m.kind));
-    p[27] = cad::number_text(static_cast<std::int32_t>(side));
-    p[28] = cad::number_text(static_cast<std::int32_t>(m.pattern_mark[0]));
-    p[29] = cad::number_text(static_cast<std::int32_t>(m.pattern_mark[1]));
-    cad::ed.el.kind = 1;
-
+    cad::begin_machining_menu();
     auto& item = cad::ed.popup.item;
-    item[0] = marked(side == 41 ? kMark : kNoMark, " Контур справа G41"_cp);
-    item[1] = marked(side == 42 ? kMark : kNoMark, " Контур слева G42"_cp);
-    item[2] = " ";
-    item[3] = marked(m.pattern_mark[0], " Произвольно шагами"_cp);
-    item[4] = marked(m.pattern_mark[1], " Повторение по кругу"_cp);
-    item[5] = marked(m.pattern_mark[2], " Повторение по ХУ"_cp);
+    item[3] = cad::mark_item(m.pattern_mark[0], " Произвольно шагами"_cp);
+    item[4] = cad::mark_item(m.pattern_mark[1], " Повторение по кругу"_cp);
+    item[5] = cad::mark_item(m.pattern_mark[2], " Повторение по ХУ"_cp);
     item[6] = " ";
     item[7] = std::string(" Начать обработку"_cp);
     item[8] = std::string(" Удалить программу"_cp);

@@ -196,10 +196,6 @@ void run_copies(Run& run) {
   });
 }
 
-std::string mark_item(i16 mark, std::string_view text) {
-  return std::string(1, static_cast<char>(mark)) + std::string(text);
-}
-
 i16 number_of(const std::string& text) { return plat::cint(plat::val(text)); }
 
 // First opening: the state from P26 to P29.
@@ -429,17 +425,8 @@ void machining_menu() {
   if (m.kind == 0) take_menu_state();
   set_marks();
   for (;;) {
-    auto& p = ed.params.p;
-    p[26] = number_text(static_cast<std::int32_t>(m.kind));
-    p[27] = number_text(static_cast<std::int32_t>(ed.offset.side));
-    p[28] = number_text(static_cast<std::int32_t>(m.pattern_mark[0]));
-    p[29] = number_text(static_cast<std::int32_t>(m.pattern_mark[1]));
-    ed.el.kind = 1;
-
+    begin_machining_menu();
     auto& item = ed.popup.item;
-    item[0] = mark_item(ed.offset.side == 41 ? kMark : kNoMark, " Контур справа G41"_cp);
-    item[1] = mark_item(ed.offset.side == 42 ? kMark : kNoMark, " Контур слева G42"_cp);
-    item[2] = " ";
     item[3] = mark_item(m.kind_mark[0], " Шагами VотRдоZ с W"_cp);
     item[4] = mark_item(m.kind_mark[1], " Шагами LотWдоК с RдоZ"_cp);
     item[5] = mark_item(m.kind_mark[2], " Шагами V по конусу U"_cp);

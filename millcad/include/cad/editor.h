@@ -30,6 +30,15 @@ void print_read_out(int colour, int row, int column, std::string_view letter, fl
 void wait_click(std::int16_t& result);
 // Waits until no mouse button is down (mouse function 5 until it reports 0).
 void wait_no_button();
+// A pull-down item: its mark character (251 the check, 32 none), then its
+// text.
+std::string mark_item(std::int16_t mark, std::string_view text);
+// What the milling and cutting "обработка" menus do each time before they
+// show: P26 to P29 keep the menu's state (the kind, the side and the first
+// two repetition marks) for the parameter file, the current element is a
+// line, and items 0 to 2 are the sides G41 and G42 with their marks and a
+// blank.
+void begin_machining_menu();
 // A framed box of the editors (menus, edit box, windows): the screen under
 // (x1, y1)-(x2, y2) saved into screen_image, a dark outline with light top
 // and left edges, the inside cleared to the background.  False when the

@@ -1,0 +1,33 @@
+// The beginning the milling and cutting editors' machining menus share.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cad/editor.h"
+
+namespace cad {
+
+namespace {
+constexpr i16 kMark = 251, kNoMark = 32;
+}  // namespace
+
+std::string mark_item(i16 mark, std::string_view text) {
+  return std::string(1, static_cast<char>(mark)) + std::string(text);
+}
+
+void begin_machining_menu() {
+  const MachiningMenuState& m = ed.machining;
+  auto& p = ed.params.p;
+  p[26] = number_text(static_cast<std::int32_t>(m.kind));
+  p[27] = number_text(static_cast<std::int32_t>(ed.offset.side));
+  p[28] = number_text(static_cast<std::int32_t>(m.pattern_mark[0]));
+  p[29] = number_text(static_cast<std::int32_t>(m.pattern_mark[1]));
+  ed.el.kind = 1;
+
+  auto& item = ed.popup.item;
+  item[0] = mark_item(ed.offset.side == 41 ? kMark : kNoMark, " Контур справа G41"_cp);
+  item[1] = mark_item(ed.offset.side == 42 ? kMark : kNoMark, " Контур слева G42"_cp);
+  item[2] = " ";
+}
+
+}  // namespace cad
