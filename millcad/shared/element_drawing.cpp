@@ -93,23 +93,35 @@ float marker_world_y() { return view_world_y(sprite().y); }
 DrawStyle style;
 
 // Where the trace was last left within the move being drawn (nothing else
-// draws between the steps of one move).
+// draws between the steps of one move, so the marker's pixel and the busy
+// delay of one step are worked out once a move and then carried along).
 struct TraceMemo {
   bool valid = false;
   int x = 0, y = 0;
+  int marker_x = 0, marker_y = 0;  // the pixel of the marker position
+  std::int32_t delay_passes = 1;   // busy_delay's passes for one step
 };
 TraceMemo trace_memo;
+
+void begin_move() {
+  trace_memo.valid = false;
+  trace_memo.marker_x = plat::cint(sprite().x);
+  trace_memo.marker_y = plat::cint(sprite().y);
+  trace_memo.delay_passes = busy_delay_passes(sprite().animation_delay_ms);
+}
 
 // One point of a move or element in colour c.  A step whose marker stays on
 // its pixel, over a trace already left there, changes no pixel: only the
 // marker's position moves on.
 void step_point(float x, float y, int c) {
   if (c == 2 || c == 16) {
-    busy_delay(sprite().animation_delay_ms);
-    const int px = plat::cint(sprite().x), py = plat::cint(sprite().y);
+    // busy_delay(animation_delay_ms)
+    if (trace_memo.delay_passes > 0) plat::empty_loop(0, trace_memo.delay_passes - 1);
+    const int px = trace_memo.marker_x, py = trace_memo.marker_y;
     const float nx = view_screen_xf(x), ny = view_screen_yf(y);
+    const int npx = plat::cint(nx), npy = plat::cint(ny);
     const bool traced = c == 16 || (trace_memo.valid && trace_memo.x == px && trace_memo.y == py);
-    if (traced && plat::cint(nx) == px && plat::cint(ny) == py) {
+    if (traced && npx == px && npy == py) {
       sprite().x = nx;
       sprite().y = ny;
       return;
@@ -120,10 +132,14 @@ void step_point(float x, float y, int c) {
         plat::circle(px, py, sprite().r, 2);
       else
         plat::pset(px, py, 2);
-      trace_memo = {true, px, py};
+      trace_memo.valid = true;
+      trace_memo.x = px;
+      trace_memo.y = py;
     }
     sprite().x = nx;
     sprite().y = ny;
+    trace_memo.marker_x = npx;
+    trace_memo.marker_y = npy;
     toggle_marker();
   } else {
     plat::pset(view_screen_x(x), view_screen_y(y), c);
@@ -144,7 +160,7 @@ float axis_step(float from, float to) {
 // Straight move from (x0, y0) to (x1, y1) in steps along the longer axis,
 // then one step exactly at the end.
 void straight_move(float x0, float y0, float x1, float y1, int c) {
-  trace_memo.valid = false;
+  begin_move();
   const float dx = x0 - x1, dy = y0 - y1;
   if (std::fabs(dx) >= std::fabs(dy) && dx != 0.0f) {
     const float step = axis_step(x0, x1);
@@ -180,7 +196,7 @@ float point_angle(float ux, float uy) {
 // steps of 0.01 rad, then one step exactly at the end angle.
 void arc_move(float x0, float y0, float x1, float y1, float radius, i16 kind,
               int c) {
-  trace_memo.valid = false;
+  begin_move();
   float cx = x0, cy = y0, ex = x1, ey = y1;
   i16 dir = kind;
   arc_center(cx, cy, ex, ey, radius, dir);
