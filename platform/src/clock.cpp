@@ -132,6 +132,10 @@ void sleep_ms(int ms) {
     return;
   }
   const rt::WindowBackend* w = rt::window_backend();
+  if (rt::waits_left_out()) {
+    rt::poll(rt::PollKind::Busy);  // the window's events, about every millisecond
+    return;
+  }
   const std::int64_t end = monotonic_ns() + static_cast<std::int64_t>(ms) * 1000000;
   for (;;) {
     if (w) w->pump(false);

@@ -407,6 +407,10 @@ void mouse_driver(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx,
 bool sleep_or_key(int ms) {
   // In steps of 10 ms, so that a key ends the wait within a step.
   constexpr int kStep = 10;
+  if (rt::waits_left_out() && !rt::virtual_clock()) {
+    sleep_ms(ms);  // takes its events only
+    return key_waiting();
+  }
   const double start = timer();
   for (int left = ms; left > 0; left -= kStep) {
     if (key_waiting()) return true;

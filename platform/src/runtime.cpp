@@ -63,6 +63,13 @@ void set_mode(Mode m) { R().mode = m; }
 void set_program_name(std::string_view name) { R().name = std::string(name); }
 bool virtual_clock() { return R().mode != Mode::Window; }
 
+namespace {
+bool g_waits_left_out = false;
+}  // namespace
+
+bool waits_left_out() { return g_waits_left_out; }
+void set_waits_left_out(bool on) { g_waits_left_out = on; }
+
 void set_window_backend(const WindowBackend* backend) { R().window = backend; }
 const WindowBackend* window_backend() { return R().window; }
 

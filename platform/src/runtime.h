@@ -23,6 +23,9 @@ Mode mode();
 void set_mode(Mode m);
 void set_program_name(std::string_view name);
 bool virtual_clock();  // every mode but Window
+// testing::leave_out_waits: the real waits of the window take no time.
+bool waits_left_out();
+void set_waits_left_out(bool on);
 
 // The window back end (installed by start() when CNC_BACKEND is sdl).
 struct WindowBackend {

@@ -107,6 +107,8 @@ const std::vector<std::string>& exec_log() { return rt::log_memory("exec.log"); 
 
 void set_idle_limit(std::int32_t polls) { rt::set_idle_limit(polls); }
 
+void leave_out_waits(bool on) { rt::set_waits_left_out(on); }
+
 void fail_writes_after(std::int64_t bytes) { detail::set_write_budget(bytes); }
 
 std::string row_text(int row) { return to_utf8(screen_row(row)); }

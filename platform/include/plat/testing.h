@@ -31,6 +31,10 @@ int mouse_hide_count();
 
 // Clock: set the virtual time of day (seconds since midnight).
 void set_time(double seconds);
+// Benchmarks in the window: sleep_ms and sleep_or_key take no real time
+// while this is on (the window still takes its events), so that a run is
+// timed without its waits.  Headless they cost virtual time anyway.
+void leave_out_waits(bool on);
 // Port input value for inp().
 void set_port_input(int port, int value);
 // Log of port accesses ("out 3FB 92", "in 60 1C"), one entry per access
