@@ -2,13 +2,10 @@
 // over 100 mm (lines 0.1 long rising 0.01 in X each, an arc at every fifth),
 // roughed along Z with the allowance layer and finished, every move drawn
 // with the tool marker and every block written to the program work file.
-#include <chrono>
-#include <cstdio>
-#include <string>
-
 #include "cad/editor.h"
 #include "cad/toolpath.h"
 #include "lathecad/gen.h"
+#include "plat/bench_rounds.h"
 #include "plat/platform.h"
 #include "plat/testing.h"
 
@@ -45,25 +42,8 @@ int main() {
   cad::ed.view.origin_y = 40;
 
   const cad::ContourArray contour = long_contour();
-  constexpr int kRounds = 10;
-  double worst = 0, total = 0;
-  std::size_t blocks = 0;
-  for (int i = 0; i < kRounds; ++i) {
-    plat::file_write_all(cad::ed.files.program, "%\r\n");
-    const auto start = std::chrono::steady_clock::now();
-    lathe::write_turning(lathe::plan_turning(4, contour));
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
-    total += ms;
-    if (ms > worst) worst = ms;
-    std::string text;
-    plat::file_read_all(cad::ed.files.program, text);
-    blocks = 0;
-    for (char ch : text) blocks += ch == '\n';
-  }
-  std::printf("generator_bench: 1000 elements roughed and finished, %zu lines written: "
-              "mean %.2f ms, worst %.2f ms (goal 50 ms)\n",
-              blocks, total / kRounds, worst);
-  return worst < 50.0 ? 0 : 1;
+  const plat::bench::Rounds r =
+      plat::bench::time_rounds(cad::ed.files.program, "%\r\n", 10,
+                               [&] { lathe::write_turning(lathe::plan_turning(4, contour)); });
+  return plat::bench::report("generator_bench: 1000 elements roughed and finished", r, 50);
 }

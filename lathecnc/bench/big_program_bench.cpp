@@ -2,19 +2,16 @@
 // needs must not follow the size of the program it reads.
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "drawing_run.h"
 #include "lathecnc/controller.h"
 #include "plat/testing.h"
 
 int main() {
   plat::testing::init_headless("lathecnc");
-  plat::screen_mode();
-  lathecnc::reset_state();
-  lathecnc::init_controller();
-  lathecnc::plot_tool_path(lathecnc::kPlotReset);
+  lathecnc::bench::start_lathe();
 
   constexpr std::size_t kBytes = 40u << 20;
   plat::testing::LineWriter w;
@@ -31,13 +28,7 @@ int main() {
   const std::size_t bytes = w.bytes;
   plat::testing::close_lines(w);
 
-  lathecnc::open_program(lathecnc::kWorkProgram);
-  lathecnc::ctl.flags.running = 1;
-  lathecnc::ctl.flags.drawing = 1;
-  lathecnc::ctl.flags.continuous = 1;
-  const auto t0 = std::chrono::steady_clock::now();
-  lathecnc::run_program(3);
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double s = lathecnc::bench::draw_work_program();
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   std::printf("big_program (lathe, headless): %d blocks (%zu bytes) in drawing mode: %.3f s, "

@@ -11,11 +11,11 @@
 //                                    drawing and presenting are timed
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "drawing_run.h"
 #include "lathecnc/controller.h"
 #include "plat/platform.h"
 #include "plat/session_run.h"
@@ -35,10 +35,7 @@ void stop_private_xserver() { ps::stop_xserver(g_xserver); }
 // Draws the program to its end; the seconds it took, or -1 when the run did
 // not end as it should.
 double run() {
-  plat::screen_mode();
-  lathecnc::reset_state();
-  lathecnc::init_controller();
-  lathecnc::plot_tool_path(lathecnc::kPlotReset);
+  lathecnc::bench::start_lathe();
   std::string program = "%\r\nN4G90G94M3S500F200\r\n";
   for (int i = 0; i < 100000; ++i) {
     const int n = 6 + 2 * i;
@@ -48,13 +45,7 @@ double run() {
   }
   program += "N200010M5M2\r\n";
   plat::file_write_all(lathecnc::kWorkProgram, program);
-  lathecnc::open_program(lathecnc::kWorkProgram);
-  lathecnc::ctl.flags.running = 1;
-  lathecnc::ctl.flags.drawing = 1;
-  lathecnc::ctl.flags.continuous = 1;
-  const auto t0 = std::chrono::steady_clock::now();
-  lathecnc::run_program(3);
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double s = lathecnc::bench::draw_work_program();
   return lathecnc::ctl.flags.running == 0 ? s : -1;
 }
 
