@@ -16,9 +16,10 @@ namespace {
 constexpr int kDigits = 7;  // significant digits kept
 
 // The magnitude of `value` rounded to 7 significant digits, half away from
-// zero on its exact decimal expansion: the digit string without trailing
-// zeros and the power of ten of its first digit.
-void round_digits(float value, std::string& digits, int& exponent) {
+// zero on its exact decimal expansion: the digits without trailing zeros
+// into `digits` (their count returned) and the power of ten of the first
+// digit.
+int round_digits(float value, char (&digits)[kDigits], int& exponent) {
   // A single widened to double is exact, and the C library prints the exact
   // decimal expansion of a double: 150 digits hold every single completely,
   // so the digits past the seventh decide the rounding without any rounding
@@ -36,64 +37,82 @@ void round_digits(float value, std::string& digits, int& exponent) {
   // buf is "d.dddddddddddde+XX": digits 8 to 13 stand at buf[8] .. buf[13].
   if (quick.ec != std::errc() || std::string_view(buf + 8, 6) == "500000")
     std::snprintf(buf, sizeof buf, "%.150e", magnitude);
-  std::string all;
+  int n = 0;
+  bool up = false;  // the eighth digit is 5 or more
   const char* p = buf;
-  for (; *p != 'e' && *p != '\0'; ++p)
-    if (*p >= '0' && *p <= '9') all.push_back(*p);
+  for (int seen = 0; *p != 'e' && *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (seen < kDigits) digits[n++] = *p;
+    if (seen == kDigits) up = *p >= '5';
+    ++seen;
+  }
   exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
-  digits = all.substr(0, kDigits);
-  if (all.size() > kDigits && all[kDigits] >= '5') {
-    int k = kDigits - 1;
-    while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9')
-      digits[static_cast<std::size_t>(k--)] = '0';
+  if (up) {
+    int k = n - 1;
+    while (k >= 0 && digits[k] == '9') digits[k--] = '0';
     if (k >= 0) {
-      ++digits[static_cast<std::size_t>(k)];
+      ++digits[k];
     } else {  // 9999999.5 -> 1E+07
-      digits = "1";
+      digits[0] = '1';
+      n = 1;
       ++exponent;
     }
   }
-  const auto last = digits.find_last_not_of('0');
-  digits.erase(last == std::string::npos ? 1 : last + 1);
+  while (n > 1 && digits[n - 1] == '0') --n;
+  return n;
+}
+
+// The text of number_text into `out` (at least 32 characters); its length.
+int number_chars(float value, char* out) {
+  // No work file can hold an infinity or a non-number: they are written as
+  // the largest single and as 0, which read back as numbers.
+  if (std::isnan(value) || value == 0) {
+    out[0] = ' ';
+    out[1] = '0';
+    return 2;
+  }
+  if (std::isinf(value)) value = std::copysign(FLT_MAX, value);
+  int len = 0;
+  out[len++] = value < 0 ? '-' : ' ';
+  char digits[kDigits];
+  int first = 0;  // power of ten of the first digit
+  const int n = round_digits(value, digits, first);
+  const int e = first - n + 1;  // power of ten of the last digit
+  const auto put = [&](const char* from, int count) {
+    for (int k = 0; k < count; ++k) out[len++] = from[k];
+  };
+  const auto zeros = [&](int count) {
+    for (int k = 0; k < count; ++k) out[len++] = '0';
+  };
+  if (std::abs(e) <= 7 && n + e <= 7) {
+    if (e >= 0) {
+      put(digits, n);
+      zeros(e);
+    } else if (n + e > 0) {
+      put(digits, n + e);
+      out[len++] = '.';
+      put(digits + n + e, -e);
+    } else {
+      out[len++] = '.';
+      zeros(-(n + e));
+      put(digits, n);
+    }
+    return len;
+  }
+  out[len++] = digits[0];
+  if (n > 1) {
+    out[len++] = '.';
+    put(digits + 1, n - 1);
+  }
+  len += std::snprintf(out + len, 16, "E%c%02d", first < 0 ? '-' : '+', std::abs(first));
+  return len;
 }
 
 }  // namespace
 
 std::string number_text(float value) {
-  // No work file can hold an infinity or a non-number: they are written as
-  // the largest single and as 0, which read back as numbers.
-  if (std::isnan(value) || value == 0) return " 0";
-  if (std::isinf(value)) value = std::copysign(FLT_MAX, value);
-  std::string out(1, value < 0 ? '-' : ' ');
-  std::string digits;
-  int first = 0;  // power of ten of the first digit
-  round_digits(value, digits, first);
-  const int n = static_cast<int>(digits.size());
-  const int e = first - n + 1;  // power of ten of the last digit
-  if (std::abs(e) <= 7 && n + e <= 7) {
-    if (e >= 0) {
-      out += digits;
-      out.append(static_cast<std::size_t>(e), '0');
-    } else if (n + e > 0) {
-      out += digits.substr(0, static_cast<std::size_t>(n + e));
-      out += '.';
-      out += digits.substr(static_cast<std::size_t>(n + e));
-    } else {
-      out += '.';
-      out.append(static_cast<std::size_t>(-(n + e)), '0');
-      out += digits;
-    }
-    return out;
-  }
-  out += digits[0];
-  if (n > 1) {
-    out += '.';
-    out += digits.substr(1);
-  }
-  char exp[16];
-  std::snprintf(exp, sizeof exp, "E%c%02d", first < 0 ? '-' : '+', std::abs(first));
-  out += exp;
-  return out;
+  char out[32];
+  return std::string(out, static_cast<std::size_t>(number_chars(value, out)));
 }
 
 std::string number_text(std::int32_t value) {
@@ -101,7 +120,12 @@ std::string number_text(std::int32_t value) {
   return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
 }
 
-std::string short_text(float value) { return number_text(value).substr(value < 0 ? 0 : 1); }
+std::string short_text(float value) {
+  char out[32];
+  const int len = number_chars(value, out);
+  const int skip = value < 0 ? 0 : 1;  // the sign stays, the blank goes
+  return std::string(out + skip, static_cast<std::size_t>(len - skip));
+}
 
 std::string short_text(std::int32_t value) {
   return number_text(value).substr(value < 0 ? 0 : 1);
