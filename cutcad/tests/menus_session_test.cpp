@@ -79,6 +79,24 @@ TEST(CutMenusSession, LetterKeysEditTheirParametersAndTheOthersDoNothing) {
   EXPECT_EQ(job.read(kParams), lines_of(saved));
 }
 
+// Pointing at a panel row shows the cutting hint of its parameter in a box
+// from x 52, 9 pixels a character, over the row; pointing away takes it off.
+TEST(CutMenusSession, APanelRowShowsItsCuttingHintWhilePointedAt) {
+  CutJob job;
+  const ps::SessionResult r =
+      job.run("mouse 10 200\nsync\nsnap hint\nmouse 300 300\nsync\nsnap away\n");
+  expect_ran(r);
+  const std::string hint = "11.Ширина реза (диаметр луча) ";
+  EXPECT_EQ(cells(r, "hint", 13, 9, 30), hint);
+  EXPECT_NE(cells(r, "away", 13, 9, 30), hint);
+  // The box's dark bottom edge on y 13 * 16 - 18 + 18 ends at x 52 + 9 * 30.
+  const ps::SnapImage img = ps::snap_image(r.dir, "hint");
+  ASSERT_TRUE(img.ok());
+  const int right = 52 + 9 * 30, bottom = 13 * 16;
+  EXPECT_EQ(img.at(right, bottom), img.at(60, bottom));
+  EXPECT_NE(img.at(right + 1, bottom), img.at(right, bottom));
+}
+
 TEST(CutMenusSession, NewFormPutsTheOriginNearTheLowerLeftCorner) {
   CutJob job;
   job.write(kContours, zones({" 0", " 10", " 10", " 0"}));
