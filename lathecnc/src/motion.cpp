@@ -18,10 +18,7 @@ constexpr float kPi = 3.14159f;
 // straight move to its end.
 constexpr float kMostChords = 2.0e6f;
 
-std::int32_t add_counts(std::int32_t counter, double delta) {
-  if (std::isnan(delta)) return counter;
-  return plat::clng(double(counter) + delta);
-}
+using cnc::add_counts;
 
 // One axis of a sliced move, local to the move: a pause dialog or a jog
 // inside it moves with state of its own.

@@ -20,11 +20,6 @@ std::string picture(std::string_view p, double v) { return plat::format_picture(
 
 }  // namespace
 
-void text_at(int row, int col, std::string_view text) {
-  plat::set_color(15);
-  plat::print_at(row, col, text);
-}
-
 void show_motion_code() {
   std::string t = "G" + num(ctl.modal.motion);
   if (t.size() < 3) t += ' ';

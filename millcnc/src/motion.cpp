@@ -19,12 +19,7 @@ constexpr float kPi = 3.14159f;
 // Sagitta of an arc chord, mm.
 constexpr float kSagitta = 0.01f;
 
-// counter + delta, kept inside the 32-bit range (a delta that is no number
-// moves nothing).
-std::int32_t add_counts(std::int32_t counter, double delta) {
-  if (std::isnan(delta)) return counter;
-  return plat::clng(double(counter) + delta);
-}
+using cnc::add_counts;
 
 // One axis of a straight move while it is sliced.
 struct Slicer {

@@ -18,11 +18,6 @@ std::string num(int v) { return std::to_string(v); }
 
 }  // namespace
 
-void text_at(int row, int col, std::string_view text) {
-  plat::set_color(15);
-  plat::print_at(row, col, text);
-}
-
 void show_override() {
   const std::int16_t percent =
       plat::cint(100.0f / (1.0f + ctl.feed.override_factor));

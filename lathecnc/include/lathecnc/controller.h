@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "millcnc/cnc_screen.h"
 #include "lathecnc/shared.h"
 #include "lathecnc/state.h"
 
@@ -58,7 +59,7 @@ void show_message(std::string_view text);
 void show_deviation_line();
 void draw_maker_mark();
 // Text in colour 15.
-void text_at(int row, int col, std::string_view text);
+using cnc::text_at;
 // The read-outs of the modal state on rows 3 and 4.
 void show_motion_code();
 void show_absolute();

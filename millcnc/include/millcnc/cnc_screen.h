@@ -12,6 +12,13 @@
 
 namespace cnc {
 
+// Text in white (colour 15) at text row `row`, column `col` (from 1).
+void text_at(int row, int col, std::string_view text);
+
+// counter + delta rounded to whole counts (CLNG) and kept inside the 32-bit
+// range; a delta that is no number moves nothing.
+std::int32_t add_counts(std::int32_t counter, double delta);
+
 // Frame styles of draw_3d_frame.
 inline constexpr std::int16_t kRaised = 0;
 inline constexpr std::int16_t kSunken = 1;

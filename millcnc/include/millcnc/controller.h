@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "millcnc/cnc_screen.h"
 #include "millcnc/state.h"
 
 namespace millcnc {
@@ -40,7 +41,7 @@ void draw_status_frame();
 std::int16_t poll_softkeys();
 void draw_key_help();
 // Text at (row, column) in the text colour 15.
-void text_at(int row, int col, std::string_view text);
+using cnc::text_at;
 void show_info(std::string_view text);     // row 5, colour 9
 void show_message(std::string_view text);  // row 6, colour 14
 // The G90/G91 and motion-code read-outs on row 4.
