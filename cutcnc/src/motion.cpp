@@ -138,6 +138,9 @@ void move_arc(std::int16_t direction) {
     s = 0.01f;
     c = 2.0f * std::sqrt(r * r - (r - s) * (r - s));
   }
+  // On a radius so large that r - s rounds to r the difference above is 0:
+  // the same chord from the form that does not cancel.
+  if (!(c > 0.0f)) c = 2.0f * std::sqrt(2.0f * r * s - s * s);
   float e = d / (2.0f * r);
   if (e > 1.0f) e = 1.0f;
   float length = e >= 1.0f ? 3.14159f * r
@@ -164,10 +167,12 @@ void move_arc(std::int16_t direction) {
       const float kk = std::sqrt(kx * kx + ky * ky);
       const float l = std::sqrt((kk / 2.0f) * (kk / 2.0f) + s * s);
       const float step = 2.0f * l + (2.0f * l - kk) / 3.0f;
+      const float before = travelled;
       travelled += step;
       px = nx;
       py = ny;
       if (travelled + step >= arc - s) return true;
+      if (!(travelled > before)) return true;  // no progress left in single precision
     }
   };
   if (!pass(length)) return;

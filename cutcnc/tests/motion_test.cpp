@@ -158,3 +158,19 @@ TEST_F(Motion, JogMovesEndWhenTheKeyIsReleased) {
 }
 
 }  // namespace
+
+// On a radius of a million millimetres the chord's two squares round to the
+// same single: the arc still ends, at its end point, in one pass of chords.
+TEST_F(Motion, AnArcOfAHugeRadiusEnds) {
+  ctl.flags.drawing = 1;
+  for (const int direction : {2, 3}) {
+    ctl.counters = {0, 0};
+    set_move(100.0f, 0.0f);
+    ctl.move.i = 50;
+    ctl.move.j = direction == 2 ? -1.0e6f : 1.0e6f;
+    move_arc(std::int16_t(direction));
+    EXPECT_EQ(ctl.stop_code, 0);
+    EXPECT_EQ(ctl.counters.x, 10000) << direction;
+    EXPECT_EQ(ctl.counters.y, 0) << direction;
+  }
+}
