@@ -94,7 +94,6 @@ TEST_F(Parameters, HintBoxesAreAsWideAsTheirTexts) {
     cad::show_parameter_hint(2, 0);
     EXPECT_EQ(plat::point(right, top + 18), 0) << c.row;
   }
-  EXPECT_EQ(9 * 11, 99);  // "10.Резерв  " is 99 pixels wide
 }
 
 }  // namespace

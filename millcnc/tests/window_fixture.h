@@ -117,10 +117,29 @@ class WindowTest : public ::testing::Test {
     ps::pause_ms(150);
   }
   // Item `item` of the menu under the title at x.
+  // The menu opens when the pointer rests on its title; a loaded machine
+  // may take a while to draw it, so the press waits (up to 5 s) until the
+  // pixels between the title and the item have changed.
   void menu(const std::string& win, int x, int item) {
+    ps::XwdImage before;
+    const bool seen = dump_any(win, before);
     xdotool({"mousemove", "--window", win, std::to_string(x), "10"});
     ps::pause_ms(150);
-    press_at(win, x, 25 + 16 * item);
+    const int y = 25 + 16 * item;
+    for (int tries = 0; seen && tries < 50 && !changed(win, before, x, y); ++tries) ps::pause_ms(100);
+    press_at(win, x, y);
+  }
+  // Whether the column band around x, from below the menu bar down to y,
+  // differs from `before`.
+  bool changed(const std::string& win, const ps::XwdImage& before, int x, int y) {
+    ps::XwdImage now;
+    if (!dump_any(win, now) || now.width != before.width || now.height != before.height) return true;
+    for (int yy = 18; yy <= y && yy < now.height; ++yy)
+      for (int xx = std::max(0, x - 20); xx <= x + 20 && xx < now.width; ++xx) {
+        const std::size_t i = std::size_t(yy) * std::size_t(now.width) + std::size_t(xx);
+        if (now.rgb[i] != before.rgb[i]) return true;
+      }
+    return false;
   }
   void key(const std::string& name) {
     xdotool({"key", name});
