@@ -3,47 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lathe_fixture.h"
+#include "plat/hostile_programs.h"
 
 using namespace lathecnc;
 using lathecnc::test_support::cells;
 namespace pt = plat::testing;
-using namespace std::string_literals;
 
 namespace {
 
-struct HostileCase {
-  const char* name;
-  std::string text;
-};
-
-std::string repeated(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-std::string calls_deeper_than_the_stack() {
-  std::string out;
-  for (int i = 1; i <= 40; ++i)
-    out += "L" + std::to_string(i) + "\r\n%" + std::to_string(i) + "\r\n";
-  return out + "M2\r\n";
-}
-
-const HostileCase kCases[] = {
-    {"Empty", ""},
-    {"EndOfTextMarksOnly", "\x1a\x1a\r\n"},
-    {"NoLineEnd", "G1X10Y10F100" + std::string(5000, 'Y')},
-    {"LineOf100KB", "G1X" + std::string(100000, '9') + "\r\nM2\r\n"},
-    {"NulBytes", "G1\0X10\0\r\n\0\0\0M2"s},
-    {"BytesAbove127", "\x80\x9f\xa0\xaf\xe0\xef\xf0\xff\r\nM2\r\n"},
-    {"RepeatsDeeperThanTheStack", repeated("H2\r\n", 40) + "X1\r\n" + repeated("M20\r\n", 40) + "M2\r\n"},
-    {"RepeatCountsNegativeNoneAndBeyondRange", "H-5\r\nX1\r\nM20\r\nH0\r\nM20\r\nH-99999999999\r\nX2\r\nM20\r\nM2\r\n"},
-    {"EndsWithoutTheirStarts", "M20\r\nM29\r\nM20M29M20\r\nM2\r\n"},
-    {"CallOfAMissingLabel", "L7\r\nM2\r\n"},
-    {"CallOfItself", "L1\r\n%1\r\nL1\r\nM29\r\nM2\r\n"},
-    {"CallsDeeperThanTheStack", calls_deeper_than_the_stack()},
+// The shapes every reader survives, and the words of this machine.
+std::vector<pt::HostileProgram> cases() {
+  std::vector<pt::HostileProgram> all = pt::hostile_programs('L');
+  const std::vector<pt::HostileProgram> own = {
     {"NumbersBeyondAnyRange",
      "G92X1E+39Z-1E+39\r\nG1X1F1E+39\r\nG91X99999999999Z99999999999\r\nE-1\r\nENaN\r\n"
      "T2147483648\r\nS-1E+39\r\nG96Q1E+39\r\nG97S99999\r\nG95F1e-30\r\nM2\r\n"},
@@ -54,10 +28,13 @@ const HostileCase kCases[] = {
     {"ArcsWithAbsurdCentres",
      "G2Z1X1K1e-30I0F1\r\nG3Z0R-1E+39\r\nG2Z-10X10K-100000I-1000000\r\nG3Z0X0K0I0\r\n"
      "G3Z100X0R1000000\r\nM2\r\n"},
-};
+  };
+  all.insert(all.end(), own.begin(), own.end());
+  return all;
+}
 
 class HostileProgram : public lathecnc::test_support::LatheTest,
-                       public ::testing::WithParamInterface<HostileCase> {
+                       public ::testing::WithParamInterface<pt::HostileProgram> {
  protected:
   void SetUp() override {
     LatheTest::SetUp();
@@ -87,7 +64,7 @@ TEST_P(HostileProgram, IsInterpretedBlockByBlockToItsEnd) {
   EXPECT_LT(blocks, 5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileProgram, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, HostileProgram, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
