@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/process_cpu.h"
 #include "plat/session_run.h"
 #include "plat/xserver.h"
 
@@ -20,21 +21,7 @@ namespace {
 
 namespace ps = plat::support;
 
-// utime + stime of a process, in clock ticks (-1 when unreadable).
-long long cpu_ticks(int pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  const auto close = s.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream in(s.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && in >> field; ++i) {
-    if (i == 14) utime = std::atoll(field.c_str());
-    if (i == 15) stime = std::atoll(field.c_str());
-  }
-  return utime + stime;
-}
+using plat::support::cpu_ticks;
 
 double percent_of_core(long long ticks, double seconds) {
   return 100.0 * static_cast<double>(ticks) /
