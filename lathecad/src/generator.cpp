@@ -368,9 +368,7 @@ void generate_toolpath(std::int16_t argument) {
 
 namespace {
 
-std::string mark_item(i16 mark, std::string_view text) {
-  return std::string(1, static_cast<char>(mark)) + std::string(text);
-}
+using cad::mark_item;
 
 i16 number_of(const std::string& text) { return plat::cint(plat::val(text)); }
 
