@@ -133,17 +133,19 @@ TEST_F(CutChainWindow, DrawnInTheEditorCutOnTheTable) {
   // The cut in real time: the moves, the pierce and two stops of 2 s; then
   // the end message and the read-outs as the headless run left them.
   ASSERT_TRUE(wait_shows(win, "cut", screen, 120000, clock));
-  // The log may trail the screen by the last writes.
-  std::vector<std::pair<int, int>> got = bytes(port_log(table_logs));
-  for (int waited = 0; waited < 10000 && got.size() < want.size(); waited += 100) {
-    ps::pause_ms(100);
-    got = bytes(port_log(table_logs));
-  }
-  EXPECT_EQ(got, want);
   const std::string g = ps::snap_grid(table_headless.dir, "cut");
   EXPECT_EQ(cells(g, 7, 50, 9), "X   -1.50");
   xdotool({"windowclose", win});
-  EXPECT_NE(ps::wait_for(pid_, 10000, true), -1);
+  ASSERT_NE(ps::wait_for(pid_, 10000, true), -1);
+  pid_ = -1;
+  // The log is written out whole only at the end; the exit's own writes
+  // (both valve ports all off) come last, as in the headless run.
+  std::vector<std::pair<int, int>> got = bytes(port_log(table_logs));
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[got.size() - 2], std::make_pair(kPortA, 255));
+  EXPECT_EQ(got.back(), std::make_pair(kPortB, 255));
+  got.resize(got.size() - 2);
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -27,7 +27,11 @@ struct PortAccess {
 
 inline std::vector<PortAccess> port_log(const std::string& dir) {
   std::vector<PortAccess> out;
-  for (const std::string& l : ps::lines(ps::read_log(dir, "ports.log"))) {
+  // A running program's log may end in a line not yet written out whole
+  // ("776 F" of "776 FF"): only whole lines count.
+  std::string text = ps::read_log(dir, "ports.log");
+  text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  for (const std::string& l : ps::lines(text)) {
     int h, m, s, ms;
     char d[8];
     unsigned port, value;

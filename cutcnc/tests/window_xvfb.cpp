@@ -58,22 +58,25 @@ TEST_F(CutWindow, AStoreProgramCutInTheWindowAndTheWindowClosed) {
   key("Return");
   key("F3");
   key("Return");
-  // The cut in real time: the moves, the pierce and two stops of 2 s.
+  // The cut in real time: the moves, the pierce and two stops of 2 s.  The
+  // log is written out in pieces while the program runs: wait until it holds
+  // as many writes as the headless cut made (or long enough for the cut).
   std::vector<std::pair<int, int>> got;
   for (int waited = 0; waited < 30000 && got.size() < want.size(); waited += 250) {
     ps::pause_ms(250);
     got = bytes(port_log(logs));
   }
-  EXPECT_EQ(got, want);
 
   xdotool({"windowclose", win});
-  EXPECT_NE(ps::wait_for(pid_, 10000, true), -1);
-  const auto w = writes(port_log(logs), {kPortA, kPortB});
-  ASSERT_GE(w.size(), 2u);
-  EXPECT_EQ(w[w.size() - 2].port, kPortA);
-  EXPECT_EQ(w[w.size() - 2].value, 0xFF);
-  EXPECT_EQ(w.back().port, kPortB);
-  EXPECT_EQ(w.back().value, 0xFF);
+  ASSERT_NE(ps::wait_for(pid_, 10000, true), -1);
+  pid_ = -1;
+  // Whole now: the cut's writes, then the exit's (both valve ports all off).
+  got = bytes(port_log(logs));
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[got.size() - 2], std::make_pair(kPortA, 0xFF));
+  EXPECT_EQ(got.back(), std::make_pair(kPortB, 0xFF));
+  got.resize(got.size() - 2);
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace
