@@ -155,8 +155,14 @@ void move_arc(std::int16_t direction) {
       float rho2 = ux * ux + uy * uy;
       if (rho2 < s) rho2 = s;
       const float rho = std::sqrt(rho2);
-      const float a = rho - c * c / (2.0f * rho);
+      const float sag = c * c / (2.0f * rho);
+      const float a = rho - sag;
       float disc = rho2 - a * a;
+      // On a radius of kilometres a rounds to rho and the difference to 0:
+      // the chord would not move the tool, and the pass would creep on by
+      // the sagitta alone for millions of quanta.  The same square from the
+      // form that does not cancel.
+      if (!(disc > 0)) disc = sag * (2.0f * rho - sag);
       if (disc < 0) disc = 0;
       const float h = std::sqrt(disc);
       const float nx = ci + (a * ux - turn * h * uy) / rho;

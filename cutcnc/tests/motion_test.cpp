@@ -174,3 +174,41 @@ TEST_F(Motion, AnArcOfAHugeRadiusEnds) {
     EXPECT_EQ(ctl.counters.y, 0) << direction;
   }
 }
+
+// Ten thousand kilometres of radius, still inside the counters: the chord's
+// end no longer rounds back onto its start, so the table moves from the
+// first quantum on and the drawn arc bows out as a circle does.
+TEST_F(Motion, AnArcOfARadiusOfKilometresMovesAlongItsCircle) {
+  constexpr float kR = 1.0e7f;
+  ctl.counters = {plat::clng(kR * 100.0f), 0};
+  ctl.feed.current = 1000;
+  set_move(-kR, kR);
+  ctl.move.i = 0;
+  ctl.move.j = 0;
+  plat::testing::push_key(cnc::kEsc);  // stops it after its first quantum
+  move_arc(3);
+  ASSERT_EQ(ctl.stop_code, 2);
+  ASSERT_GT(ctl.counters.y, 0);
+
+  ctl.stop_code = 0;
+  ctl.flags.drawing = 1;
+  ctl.constants.plot_scale = 1.0e5f;  // 100 pixels to the radius
+  ctl.plot.origin_x = 150;
+  ctl.plot.origin_y = 200;
+  plot_tool_path(kPlotClear);
+  ctl.counters = {plat::clng(kR * 100.0f), 0};
+  set_move(-kR, kR);
+  move_arc(3);
+  EXPECT_EQ(ctl.stop_code, 0);
+  // At its end, within the millimetre that a single keeps at this size.
+  EXPECT_NEAR(ctl.counters.x, 0, 100);
+  EXPECT_NEAR(ctl.counters.y, plat::clng(kR * 100.0f), 100);
+  const auto drawn_near = [](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (plat::point(10 + x + dx, 130 + y + dy) == 12) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawn_near(150 + 71, 200 - 71));   // on the circle at 45 degrees
+  EXPECT_FALSE(drawn_near(150 + 50, 200 - 50));  // not along the chord
+}
