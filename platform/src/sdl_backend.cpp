@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -196,15 +197,29 @@ void note_placement() {
 }
 
 // The placement the program before this one handed over ("" when none):
-// "x y w h maximised".
+// "x y w h maximised".  The value comes from the environment, so each
+// number is read whole and checked before it is narrowed: one that does
+// not fit is refused, never wrapped, and the window is placed afresh.
 Placement handed_placement() {
   Placement p;
   const char* text = std::getenv(kPlacementVariable);
-  int m = 0;
-  if (text && std::sscanf(text, "%d %d %d %d %d", &p.x, &p.y, &p.w, &p.h, &m) == 5 &&
-      p.w >= kScreenW && p.h >= kScreenH && p.w <= 16384 && p.h <= 16384 &&
-      std::abs(p.x) <= 65536 && std::abs(p.y) <= 65536) {
-    p.maximised = m != 0;
+  if (!text) return p;
+  long v[5] = {};
+  for (long& n : v) {
+    char* end = nullptr;
+    errno = 0;
+    n = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE) return p;
+    text = end;
+  }
+  const auto within = [](long n, long lo, long hi) { return n >= lo && n <= hi; };
+  if (within(v[0], -65536, 65536) && within(v[1], -65536, 65536) &&
+      within(v[2], kScreenW, 16384) && within(v[3], kScreenH, 16384)) {
+    p.x = static_cast<int>(v[0]);
+    p.y = static_cast<int>(v[1]);
+    p.w = static_cast<int>(v[2]);
+    p.h = static_cast<int>(v[3]);
+    p.maximised = v[4] != 0;
     p.known = true;
   }
   return p;

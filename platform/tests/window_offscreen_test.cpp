@@ -30,10 +30,15 @@ class WindowOffscreen : public ::testing::Test {
   }
   // The platform in a window of the offscreen driver (in the child, which
   // leaves the test's directories to the test when it ends).
-  void start_window() {
+  // `state`: the window state handed over by the program before (none when
+  // null).
+  void start_window(const char* state = nullptr) {
     ::setenv("CNC_KEEP_TEST_DIRS", "1", 1);
     ::unsetenv("CNC_SESSION");
-    ::unsetenv("CNC_WINDOW_STATE");
+    if (state)
+      ::setenv("CNC_WINDOW_STATE", state, 1);
+    else
+      ::unsetenv("CNC_WINDOW_STATE");
     ::setenv("CNC_BACKEND", "sdl", 1);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
@@ -95,6 +100,51 @@ TEST_F(WindowOffscreen, CloseRequestDuringTheOutsideEditorEndsTheProgramAfterIt)
   EXPECT_EXIT((start_window(), close_during_editor_case(file)), ::testing::ExitedWithCode(0), "");
   ::unsetenv("CNC_EDITOR");
   EXPECT_EQ(host_files::slurp(file), "%1\r\nN10G01\r\n");
+}
+
+// In the child: 0 when the window stands where `want` says (x y w h), or,
+// for a refused state, has the plain size at a sane place.
+int placement_case(const char* want) {
+  SDL_Window* win = nullptr;
+  for (Uint32 id = 1; id < 16 && !win; ++id) win = SDL_GetWindowFromID(id);
+  if (!win) return 4;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(win, &x, &y);
+  SDL_GetWindowSize(win, &w, &h);
+  if (want) {
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    std::sscanf(want, "%d %d %d %d", &wx, &wy, &ww, &wh);
+    return x == wx && y == wy && w == ww && h == wh ? 0 : 5;
+  }
+  const bool sane = x >= -65536 && x <= 65536 && y >= -65536 && y <= 65536;
+  return sane && w == 640 && h == 480 ? 0 : 6;
+}
+
+// The window state comes through the environment: a good one places the
+// window, any other (numbers that do not fit an int, sizes out of range,
+// too few numbers) is refused and the window placed afresh.
+TEST_F(WindowOffscreen, HandedWindowStateIsTakenOnlyWhenSane) {
+  struct {
+    const char* state;
+    const char* want;  // null: refused
+  } const cases[] = {
+      {"100 50 800 600 0", "100 50 800 600"},
+      {"-2147483648 0 800 600 0", nullptr},
+      {"0 -2147483648 800 600 0", nullptr},
+      {"4294967396 0 800 600 0", nullptr},
+      {"0 0 4294967936 600 0", nullptr},
+      {"70000 0 800 600 0", nullptr},
+      {"0 0 639 600 0", nullptr},
+      {"0 0 800 20000 0", nullptr},
+      {"0 0 800 600", nullptr},
+      {"x 0 800 600 0", nullptr},
+  };
+  ::setenv("CNC_WINDOW_SCALE", "1", 1);
+  for (const auto& c : cases)
+    EXPECT_EXIT((start_window(c.state), std::_Exit(placement_case(c.want))),
+                ::testing::ExitedWithCode(0), "")
+        << c.state;
+  ::unsetenv("CNC_WINDOW_SCALE");
 }
 
 }  // namespace
