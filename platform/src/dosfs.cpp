@@ -441,7 +441,9 @@ bool file_read_line(int fileno, std::string& line) {
   if (!f || f->pos >= f->size) return false;
   bool any = false;
   for (;;) {
-    const std::string_view b = bytes_at(*f, f->pos, kWindow);
+    // The rest of the window from the position on (read again only once
+    // the position has passed its end).
+    const std::string_view b = bytes_at(*f, f->pos, 1);
     if (b.empty()) break;
     any = true;
     const std::size_t lf = b.find('\n');
