@@ -23,12 +23,6 @@ namespace cad {
 
 namespace {
 
-int free_file_number() {
-  for (int n = 1; n <= 15; ++n)
-    if (!plat::file_is_open(n)) return n;
-  return 0;
-}
-
 std::string record_line(const float* v) {
   PrintLine line;
   line.num(v[0]).comma().num(v[1]).comma().num(v[2]).comma().num(v[3]).comma().num(v[4]);
@@ -58,6 +52,12 @@ float& value(int index) { return ed.drawing.v[static_cast<std::size_t>(index)]; 
 }  // namespace
 
 // ---------------------------------------------------------- the file ------
+
+int free_file_number() {
+  for (int n = 1; n <= 15; ++n)
+    if (!plat::file_is_open(n)) return n;
+  return 0;
+}
 
 void start_new_form(std::int16_t origin_x, std::int16_t origin_y) {
   if (!plat::file_write_all(ed.files.contour, ""))

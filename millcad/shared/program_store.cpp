@@ -14,27 +14,42 @@
 namespace cad {
 namespace {
 
-// The lines of a text file without their CR LF; empty when it is missing
-// (`found` false).
-std::vector<std::string> file_lines(std::string_view dos_path,
-                                    bool* found = nullptr) {
-  std::vector<std::string> out;
-  std::string bytes;
-  const bool ok = plat::file_read_all(dos_path, bytes);
-  if (found != nullptr) *found = ok;
-  if (!ok) return out;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    const bool last = end == std::string::npos;
-    if (last) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(std::move(line));
-    start = last ? end : end + 1;
+// A text file open for reading, its lines taken one at a time as they are
+// needed, so that a program of any size costs the same memory.  Closed when
+// it goes out of scope.
+struct LineSource {
+  int fileno = 0;
+  explicit LineSource(std::string_view dos_path) {
+    const int n = free_file_number();
+    if (n != 0 && plat::file_open(dos_path, plat::OpenMode::Input, n) == 0) fileno = n;
   }
-  return out;
-}
+  ~LineSource() {
+    if (fileno != 0) plat::file_close(fileno);
+  }
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
+  bool open() const { return fileno != 0; }
+  // The next line without its CR LF; false at the end.
+  bool next(std::string& line) { return open() && plat::file_read_line(fileno, line); }
+  // The next line as the window shows it, its first `width` characters (a
+  // CR just before the LF left out); false at the end.  The rest of a
+  // longer line is passed over, never held.
+  bool next_shown(std::string& line, std::size_t width) {
+    line.clear();
+    if (!open() || plat::file_peek_char(fileno) < 0) return false;
+    bool cut = false;
+    for (int c = plat::file_get_char(fileno); c >= 0 && c != '\n';
+         c = plat::file_get_char(fileno)) {
+      if (line.size() <= width)
+        line.push_back(static_cast<char>(c));
+      else
+        cut = true;
+    }
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > width) line.resize(width);
+    return true;
+  }
+};
 
 // Waits for a key while the coordinate read-out follows the mouse.
 std::string key_with_readout() {
@@ -140,12 +155,18 @@ bool store_name_ok(std::string_view name, std::size_t longest) {
 }
 
 bool copy_program_file(std::string_view from, std::string_view to) {
-  bool found = false;
-  const std::vector<std::string> lines = file_lines(from, &found);
-  if (!found) return false;
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return plat::file_write_all(to, out);
+  LineSource source(from);
+  if (!source.open()) return false;
+  const int out = free_file_number();
+  if (out == 0 || plat::file_open(to, plat::OpenMode::Output, out) != 0) return false;
+  // An Output file replaces the old one only when all of it was written.
+  bool written = true;
+  std::string line;
+  while (written && source.next(line)) {
+    line += "\r\n";
+    written = plat::file_write(out, line);
+  }
+  return plat::file_close(out) && written;
 }
 
 void save_program_as() { save_program_as(StoreForm{}); }
@@ -206,23 +227,28 @@ void view_program(std::int16_t x, std::int16_t y, std::int16_t w,
   a.width = w / 8 - 2;
 
   // A missing or empty work file shows an empty window.
-  const std::vector<std::string> lines = file_lines(ed.files.program);
-  std::size_t next = 0;
+  LineSource source(ed.files.program);
+  const auto width = static_cast<std::size_t>(a.width < 0 ? 0 : a.width);
+  std::string line;
+  bool more = source.next_shown(line, width);
   plat::set_color(ed.colors.text);
-  for (int row = a.first_row; row <= a.last_row && next < lines.size(); ++row)
-    print_area_line(a, row, lines[next++]);
+  for (int row = a.first_row; row <= a.last_row && more; ++row) {
+    print_area_line(a, row, line);
+    more = source.next_shown(line, width);
+  }
   mouse_call(1);
 
   bool closed = false;
-  while (next < lines.size()) {
+  while (more) {
     if (key_with_readout() == "\x1b") {
       closed = true;
       break;
     }
     mouse_call(2);
     scroll_area(a);
-    print_area_line(a, a.last_row, lines[next++]);
+    print_area_line(a, a.last_row, line);
     mouse_call(1);
+    more = source.next_shown(line, width);
   }
   // After the end: every key moves the text up until Esc, until the first
   // row no longer shows a block, or until the area has been emptied.

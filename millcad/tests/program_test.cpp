@@ -2,6 +2,7 @@
 // incremental mode, a new program and its header, the program store and the
 // program window.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <limits>
 #include <string>
@@ -250,6 +251,62 @@ TEST_F(ProgramWriter, WindowOfAMissingOrEmptyProgramIsEmpty) {
   EXPECT_EQ(window_rows(), blank);
   ASSERT_TRUE(plat::file_write_all(kProgram, ""));
   EXPECT_EQ(window_rows().substr(0, 47), padded(""));
+}
+
+
+// The window and the store copy take the work file a line at a time: a
+// program of 16 MB (the generator writes such programs) costs them no more
+// memory than a short one.  Each test runs in a process of its own, so the
+// peak resident size before and after tells what the call needed.
+long peak_kib() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+std::int64_t write_long_program() {
+  plat::testing::LineWriter w;
+  EXPECT_TRUE(plat::testing::open_lines(w, kProgram));
+  plat::testing::add_line(w, "%5");
+  for (int n = 2; w.bytes < (16u << 20); n += 2)
+    plat::testing::add_line(w, "N" + std::to_string(n) + "G01X123.456Y-789.012");
+  const auto bytes = static_cast<std::int64_t>(w.bytes);
+  plat::testing::close_lines(w);
+  return bytes;
+}
+
+TEST_F(ProgramWriter, ALongProgramIsShownAndStoredALineAtATime) {
+  const std::int64_t bytes = write_long_program();
+  long before = peak_kib();
+  const std::string rows = window_rows();
+  EXPECT_LT(peak_kib() - before, 8 * 1024) << "KiB more for the window";
+  EXPECT_EQ(rows.substr(0, 3 * 47), padded("") + padded("%5") + padded("N2G01X123.456Y-789.012"));
+
+  ed.block.n = 6;
+  plat::testing::push_text("ab1");
+  plat::testing::push_key('\r');
+  before = peak_kib();
+  cad::save_program_as();
+  EXPECT_LT(peak_kib() - before, 8 * 1024) << "KiB more for the store copy";
+  ASSERT_EQ(plat::file_open("c:\\sklad\\ab1.sof", plat::OpenMode::Input, 5), 0);
+  EXPECT_EQ(plat::file_length(5), bytes + 10);  // and the end block "N6M05M02"
+  plat::file_close(5);
+}
+
+// A line is stored whole, whatever its ending; a last line without one
+// gets CR LF.  The window shows the start of a line longer than its width.
+TEST_F(ProgramWriter, StoredLinesEndInCrLfAndTheWindowCutsLongLines) {
+  const std::string long_line(200, 'Y');
+  ASSERT_TRUE(plat::file_write_all(kProgram, "%5\nN2X\r\r\n" + long_line + "\r\nN4"));
+  ASSERT_TRUE(cad::copy_program_file(kProgram, "c:\\sklad\\ab2.sof"));
+  std::string copy;
+  ASSERT_TRUE(plat::file_read_all("c:\\sklad\\ab2.sof", copy));
+  EXPECT_EQ(copy, "%5\r\nN2X\r\r\n" + long_line + "\r\nN4\r\n");
+  EXPECT_FALSE(cad::copy_program_file("c:\\kalniro\\saprfrez\\none.dat", "c:\\sklad\\ab3.sof"));
+  EXPECT_FALSE(plat::file_exists("c:\\sklad\\ab3.sof"));
+  const std::string rows = window_rows();
+  EXPECT_EQ(rows.substr(47, 47), padded("%5"));
+  EXPECT_EQ(rows.substr(3 * 47, 2 * 47), padded(long_line) + padded("N4"));
 }
 
 }  // namespace

@@ -167,8 +167,11 @@ void append_header_block();
 // When a write failed (a full disk) the file keeps the blocks written whole
 // before the failure and row 29 says so until a key: false.
 bool close_program_file();
-// Copies a DOS text file line by line (CR LF kept); false on failure.
+// Copies a DOS text file line by line (every line ends in CR LF), a line
+// at a time; false on failure (the target then keeps what it had).
 bool copy_program_file(std::string_view from, std::string_view to);
+// The lowest file number (1..15) that is not open; 0 when all are.
+int free_file_number();
 
 // Equidistant offset point: replaces (x1, y1), the end of the current
 // element, by the corner of the offset path on the side ed.offset.side at
