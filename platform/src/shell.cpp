@@ -64,9 +64,18 @@ int run_dir(std::string_view dir_dos, std::string_view out_dos) {
   if (dir.empty() || out.empty() || !detail::host_is_dir(dir)) return 1;
   if (!file_write_all(out_dos, "")) return 1;
 
+  // Each entry is looked up by the directory's host names where they make
+  // a DOS path: a spelling that differs from them in case would have every
+  // entry's lookup read each directory above it again, whatever their size.
   std::string dir_prefix(dir_dos);
   while (!dir_prefix.empty() && (dir_prefix.back() == '\\' || dir_prefix.back() == '/'))
     dir_prefix.pop_back();
+  const std::string& root = dos_root();
+  if (dir.compare(0, root.size(), root) == 0) {
+    const std::string real = "c:" + dir.substr(root.size());
+    std::vector<std::string> parts;
+    if (detail::split_dos_path(real, parts)) dir_prefix = real;
+  }
   std::vector<Entry> entries;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {

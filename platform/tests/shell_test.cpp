@@ -98,6 +98,25 @@ TEST_F(Shell, DirListingOfAnotherDirectoryAndCommandForms) {
   EXPECT_FALSE(fs::exists(root + "/sklad/none.doc"));
 }
 
+// A DOS spelling that differs from the host names in case costs no more than
+// the exact one: each entry is not looked up again through the directories
+// above, however large they are (here 6000 entries in the root and as many
+// listed; looking each entry up by the DOS spelling took half a minute).
+TEST_F(Shell, DirListingTimeDoesNotGrowWithTheDirectoriesAbove) {
+  constexpr int kFiles = 6000;
+  for (int i = 0; i < kFiles; ++i) {
+    spit(root + "/r" + std::to_string(i) + ".txt", "");
+    spit(root + "/sklad/s" + std::to_string(i) + ".txt", "");
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(plat::shell("DIR /O C:\\SKLAD\\*.*/B>C:\\SKLAD\\PROME.DOC"), 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const std::vector<std::string> listed = lines(slurp(root + "/sklad/prome.doc"));
+  EXPECT_GE(listed.size(), static_cast<std::size_t>(kFiles) + 1);  // PROME.DOC too
+  EXPECT_LT(seconds, 5.0);
+}
+
 TEST_F(Shell, SetDircmdIsAccepted) {
   EXPECT_EQ(plat::shell("set dircmd=/O"), 0);
   EXPECT_EQ(plat::shell("SET DIRCMD = "), 0);
