@@ -3,7 +3,9 @@
 // centre of a short chord, and a feed move traced one pixel wide.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../millcad/tests/geometry_session.h"
@@ -168,6 +170,29 @@ TEST_F(Picking, AHoleMarkIsADiscOfTheMarkersRadius) {
   EXPECT_EQ(plat::point(370, 190), 2);
   EXPECT_EQ(plat::point(374, 190), 2);
   EXPECT_EQ(plat::point(375, 190), 0);
+}
+
+// A kerf far wider than the view (a parameter table's D640 in a view of
+// L1) makes a marker of the largest radius: its hole mark covers the screen
+// at once instead of walking rows far off it.
+TEST_F(Picking, AHoleMarkLargerThanTheScreenCoversItAtOnce) {
+  ed.num.cutter_diameter = 640;
+  ed.view.width = 1;
+  ed.view.height = 1;
+  i16 mode = 23;
+  cad::draw_element(mode);
+  EXPECT_EQ(ed.sprite.r, 32767);
+  ed.el.x = 0;
+  ed.el.y = 0;
+  mode = 24;
+  cad::draw_element(mode);
+  const auto start = std::chrono::steady_clock::now();
+  mode = 25;
+  cad::draw_element(mode);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took.count(), 1.0);
+  for (const auto& [x, y] : {std::pair{0, 0}, {639, 0}, {320, 240}, {0, 479}, {639, 479}})
+    EXPECT_EQ(plat::point(x, y), 2) << x << "," << y;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 // nor put (the platform refuses it), a step point off the screen or beyond
 // the 16-bit range is clipped, and moves whose ends are not finite numbers
 // draw nothing.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -48,15 +49,21 @@ void toggle_marker() {
     plat::put_image_xor(marker_left(), marker_top(), sprite().image);
 }
 
-// A filled disc: the circle and the rows inside it.
+// A filled disc: the circle and the rows inside it.  Only the rows and the
+// part of each row that can lie on the screen are drawn, so that a marker
+// far larger than the screen (a wide cutter in a narrow view) costs no more
+// than the screen; the graphics cursor is left where the last row ends.
 void fill_disc(int x, int y, int r, int c) {
   if (r < 0) return;
   plat::circle(x, y, r, c);
-  for (int dy = -r; dy <= r; ++dy) {
+  const int first = std::max(-r, -1 - y), last = std::min(r, plat::kScreenH - y);
+  for (int dy = first; dy <= last; ++dy) {
     const int half = static_cast<int>(
         std::floor(std::sqrt(static_cast<double>(r) * r - static_cast<double>(dy) * dy)));
-    plat::line(x - half, y + dy, x + half, y + dy, c);
+    const int left = std::max(x - half, -1), right = std::min(x + half, plat::kScreenW);
+    if (left <= right) plat::line(left, y + dy, right, y + dy, c);
   }
+  plat::set_graphics_cursor(x, y + r);
 }
 
 // Draws the marker disc at the marker position and captures its square as
