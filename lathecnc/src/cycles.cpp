@@ -76,6 +76,13 @@ struct Profile {
   std::int16_t cut = 0, fmax = 0;
 };
 
+// A profile radius I or passes that reach beyond the counters' range (a
+// negative allowance A of no machine, which would also make passes without
+// end) refuse the block; true when refused.
+bool refuse_beyond_counters(double mm) {
+  return !(std::fabs(mm * 250.0) <= 2147483647.0) && refuse("Ошибка задания кадра!"_cp);
+}
+
 bool prepare(Profile& p, bool facing) {
   const MoveRequest& m = ctl.move;
   const CycleParameters& c = ctl.cycle;
@@ -99,6 +106,7 @@ bool prepare(Profile& p, bool facing) {
   if (!move_to(p.x, z_mm(), p.fmax)) return false;
   p.z0 = z_mm();
   if (p.i == p.x && refuse("Неверно заданы радиусы I=X !"_cp)) return false;
+  if (refuse_beyond_counters(p.i)) return false;
   return true;
 }
 
@@ -125,6 +133,7 @@ void turning_cycle() {
   if (!prepare(p, false)) return;
   const float s = p.i < p.x ? 1.0f : -1.0f;  // infeed towards minus X when outside
   const float g = std::fabs(p.x - p.i);
+  if (refuse_beyond_counters(double(p.x) - s * (double(g) - p.a))) return;
   const std::int32_t n = plat::clng(std::floor((g - p.a) / p.d));
   const float v = g - p.a - float(n) * p.d;
   float ic = 0, kc = 0;
@@ -161,6 +170,10 @@ void facing_cycle() {
   if (!prepare(p, true)) return;
   const float across = p.i < p.x ? -1.0f : 1.0f;
   const float sp = p.sz ? -1.0f : 1.0f;
+  const bool whole = p.k == p.z;
+  const float span = whole ? p.k - p.a : p.k;
+  const double travel = double(p.k > 0 ? span : 0.0f) + (p.z > p.k ? double(p.z) - p.k - p.a : 0.0);
+  if (refuse_beyond_counters(double(p.z0) + (p.sz ? -travel : travel))) return;
   const auto pass = [&](float step, float c) {
     const float w = signed_z(p, step);
     return move_by(0, w, p.cut) && move_by(across * c, 0, p.cut) &&
@@ -168,8 +181,6 @@ void facing_cycle() {
            move_by(0, w, p.cut);
   };
   if (p.k > 0) {
-    const bool whole = p.k == p.z;
-    const float span = whole ? p.k - p.a : p.k;
     const std::int32_t m = plat::clng(std::floor(span / p.d));
     const float u = span - float(m) * p.d;
     const float c = std::fabs(p.x - p.i);

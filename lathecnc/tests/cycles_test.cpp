@@ -139,6 +139,11 @@ const CheckCase kChecks[] = {
     {"G33Z-20W0.5K2", true, "Не задана глубина!"_cp.data()},
     {"G33Z-20U1K2", true, "Не задана глубина реза!"_cp.data()},
     {"G33Z-20U1W0.5", true, "Не задан шаг резьбы!"_cp.data()},
+    // Passes, or the profile radius, beyond the counters' range.
+    {"G71X40I30Z-50W32767A-10000000F100", true, "Ошибка задания кадра!"_cp.data()},
+    {"G72X40I20000000Z-50W32767R5F100", true, "Ошибка задания кадра!"_cp.data()},
+    {"G81X40I30Z-50W32767A-10000000F100", true, "Ошибка задания кадра!"_cp.data()},
+    {"G82X40I30Z-50K-50W32767A-10000000F100", true, "Ошибка задания кадра!"_cp.data()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Messages, CycleChecks, ::testing::ValuesIn(kChecks));
