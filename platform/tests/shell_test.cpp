@@ -100,14 +100,13 @@ TEST_F(Shell, DirListingOfAnotherDirectoryAndCommandForms) {
 
 // A DOS spelling that differs from the host names in case costs no more than
 // the exact one: each entry is not looked up again through the directories
-// above, however large they are (here 6000 entries in the root and as many
-// listed; looking each entry up by the DOS spelling took half a minute).
+// above, however large they are (here 20000 entries in the root and 2000
+// listed; looking each entry up by the DOS spelling took a quarter of a
+// minute).
 TEST_F(Shell, DirListingTimeDoesNotGrowWithTheDirectoriesAbove) {
-  constexpr int kFiles = 6000;
-  for (int i = 0; i < kFiles; ++i) {
-    spit(root + "/r" + std::to_string(i) + ".txt", "");
-    spit(root + "/sklad/s" + std::to_string(i) + ".txt", "");
-  }
+  constexpr int kFiles = 2000;
+  for (int i = 0; i < 10 * kFiles; ++i) spit(root + "/r" + std::to_string(i) + ".txt", "");
+  for (int i = 0; i < kFiles; ++i) spit(root + "/sklad/s" + std::to_string(i) + ".txt", "");
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(plat::shell("DIR /O C:\\SKLAD\\*.*/B>C:\\SKLAD\\PROME.DOC"), 0);
   const double seconds =
