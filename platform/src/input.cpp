@@ -256,9 +256,9 @@ void input_load(std::string_view name, std::string_view value) {
   Input& s = I();
   const std::string v(value);
   if (name == "key_seq") {
-    s.next_seq = std::atoll(v.c_str());
+    s.next_seq = state_number(v);
   } else if (name == "key_taken") {
-    s.last_taken = std::atoll(v.c_str());
+    s.last_taken = state_number(v);
   } else if (name == "port60") {
     s.port60 = static_cast<std::uint8_t>(std::atoi(v.c_str()));
   } else if (name == "key_buffered") {
@@ -266,7 +266,7 @@ void input_load(std::string_view name, std::string_view value) {
     if (colon == std::string::npos || s.buffer.size() >= kKeyBufferSize) return;
     const std::string bytes = unhex(std::string_view(v).substr(colon + 1));
     if (bytes.empty() || bytes.size() > 2) return;
-    s.buffer.push_back(Key{bytes, std::atoll(v.substr(0, colon).c_str())});
+    s.buffer.push_back(Key{bytes, state_number(v.substr(0, colon))});
   } else if (name == "mouse") {
     int x = 0, y = 0, b = 0;
     if (std::sscanf(v.c_str(), "%d %d %d", &x, &y, &b) == 3) {

@@ -141,6 +141,9 @@ std::int64_t mouse_reads();
 // State that survives a program start in place ("name value" lines).
 void input_save(std::string& out);
 void input_load(std::string_view name, std::string_view value);
+// A count or a time in nanoseconds from the state file, kept to 0..2^62:
+// a damaged file could otherwise hold a value that later sums overflow.
+std::int64_t state_number(std::string_view text);
 
 // ----------------------------------------------------------------- ports --
 

@@ -31,6 +31,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -492,11 +493,11 @@ bool load_state(Session& s) {
   }
   if (!mine) return false;
   for (const auto& [k, v] : kv) {
-    const long long n = std::atoll(v.c_str());
-    if (k == "next") s.next = static_cast<std::size_t>(n < 0 ? 0 : n);
+    const std::int64_t n = state_number(v);
+    if (k == "next") s.next = static_cast<std::size_t>(n);
     else if (k == "running") s.running = n != 0;
     else if (k == "key_wait") s.key_seq = n;
-    else if (k == "type_pos") s.type_pos = static_cast<std::size_t>(n < 0 ? 0 : n);
+    else if (k == "type_pos") s.type_pos = static_cast<std::size_t>(n);
     else if (k == "deadline") s.deadline = n;
     else if (k == "phase") s.phase = static_cast<std::int16_t>(n);
     else if (k == "mouse_read_seen") s.reads_mark = n ? -1 : 0;
@@ -511,6 +512,12 @@ bool load_state(Session& s) {
 }
 
 }  // namespace
+
+std::int64_t state_number(std::string_view text) {
+  const std::string t(text);
+  const long long n = std::strtoll(t.c_str(), nullptr, 10);  // saturates
+  return std::clamp<long long>(n, 0, std::int64_t{1} << 62);
+}
 
 bool parse_quoted(std::string_view s, std::size_t& pos, std::string& out) {
   if (pos >= s.size() || s[pos] != '"') return false;

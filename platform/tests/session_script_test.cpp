@@ -397,4 +397,30 @@ TEST_F(Script, StateBeyondTheScriptEndsTheRunCleanly) {
   }
 }
 
+// Times and counts in a damaged state file are kept to what a run can
+// reach: the clock and the waits, the held click and the key sequence go on
+// from them without overflowing, and the run ends as a used-up script does.
+TEST_F(Script, DamagedTimesAndCountsInTheStateEndTheRunCleanly) {
+  for (const char* state : {
+           "next 0\nclock 9223372036854775000\n",           // the wait's deadline
+           "next 0\nclock 99999999999999999999\n",
+           "next 2\nrunning 1\nphase 3\ndeadline -9223372036854775807\n",  // the held click
+           "next 1\nkey_seq 9223372036854775807\n",         // the next key's number
+           "next 1\nkey_buffered -9223372036854775808:61\nkey_taken -5\n",
+       }) {
+    std::ofstream(dir_ + "/state") << "pid " << ::getpid() << "\nfinished 0\n" << state;
+    open("wait 10\nkey \"a\"\nclick 5 5\n");
+    EXPECT_EQ(run([](int) {
+                plat::inkey();
+                std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+                plat::mouse_driver(ax, bx, cx, dx);
+              }),
+              0)
+        << state;
+    rt::session_close();
+    rt::input_reset();
+    rt::clock_reset();
+  }
+}
+
 }  // namespace
