@@ -535,6 +535,15 @@ void circle(int x, int y, int r, int c) {
     walk_circle(r, [&](int dx, int dy) { set_px(sx + dx, sy + dy, a); });
     return;
   }
+  // Every point of the circle lies within a pixel of radius r: a circle
+  // wholly beside the viewport, or one that encloses it, has none on it and
+  // is not walked (a huge tool ring drawn at every step of a move).
+  const double w = g.vx2 - g.vx1, h = g.vy2 - g.vy1;
+  const double near_x = std::max({0.0, -static_cast<double>(cx), static_cast<double>(cx) - w});
+  const double near_y = std::max({0.0, -static_cast<double>(cy), static_cast<double>(cy) - h});
+  const double far_x = std::max(std::fabs(static_cast<double>(cx)), std::fabs(static_cast<double>(cx) - w));
+  const double far_y = std::max(std::fabs(static_cast<double>(cy)), std::fabs(static_cast<double>(cy) - h));
+  if (std::hypot(near_x, near_y) > r + 2.0 || std::hypot(far_x, far_y) < r - 2.0) return;
   walk_circle(r, [&](int dx, int dy) { plot(cx + dx, cy + dy, a); });
 }
 

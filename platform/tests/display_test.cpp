@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -502,6 +503,25 @@ TEST_F(Display, CircleIsSymmetricAndClosed) {
   EXPECT_EQ(px(200, 200), 6);
   plat::circle(400, 400, 0, 7);
   EXPECT_EQ(count_colour(7), 1);
+}
+
+// A circle that encloses the screen, or lies wholly beside it, has no pixel
+// on it and costs nothing; one that reaches in still draws its pixels.
+TEST_F(Display, EnclosingOrFarCircleIsSkippedQuickly) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 500; ++k) {
+    plat::circle(320, 240, 1000000, 3);
+    plat::circle(-1000000, 240, 900000, 3);
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took.count(), 1.0);
+  EXPECT_EQ(count_colour(3), 0);
+  plat::circle(320, 240 + 1000000, 1000000, 4);  // touches the screen at its top
+  EXPECT_EQ(px(320, 240), 4);
+  plat::circle(-1000000, 240, 1000000, 5);  // its rim passes x 0
+  EXPECT_EQ(px(0, 240), 5);
+  plat::circle(320, 240, 350, 6);  // the corners lie outside it
+  EXPECT_GT(count_colour(6), 0);
 }
 
 // Pixels of colour c as a set, and whether they are one 8-connected piece.
