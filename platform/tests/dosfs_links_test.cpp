@@ -166,6 +166,24 @@ TEST_F(DosLinks, LinksInsideTheRootWorkAsTheirTargets) {
   EXPECT_EQ(snapshot(outside), before);
 }
 
+// A directory reached through a link inside the root is listed as itself,
+// its entries' links followed from where they lie, whether its own host name
+// is a DOS name or not.
+TEST_F(DosLinks, DirListingThroughALinkedDirectory) {
+  for (const char* real : {"kalniro/saprtok", "kalniro/Long Name"}) {
+    SCOPED_TRACE(real);
+    const std::string r = plat::testing::init_headless("links");
+    fs::create_directories(r + "/" + real);
+    spit(r + "/" + real + "/p1.cnc", "");
+    fs::create_symlink("p1.cnc", r + "/" + real + "/p2.cnc");  // stays inside
+    fs::create_symlink(outside + "/secret.txt", r + "/" + real + "/p3.cnc");  // leads out
+    fs::create_symlink(r + "/" + real, r + "/sklad/sub");
+    ASSERT_EQ(plat::shell("DIR /O C:\\SKLAD\\SUB\\*.*/B>c:\\sklad\\list.txt"), 0);
+    EXPECT_EQ(slurp(r + "/sklad/list.txt"), "P1.CNC\r\nP2.CNC\r\n");
+  }
+  EXPECT_EQ(snapshot(outside), before);
+}
+
 TEST_F(DosLinks, LinkLoopsAreRefused) {
   fs::create_symlink("b.lnk", root + "/sklad/a.lnk");
   fs::create_symlink("a.lnk", root + "/sklad/b.lnk");
