@@ -86,6 +86,15 @@ void faulty_words() {
   ctl.stop_code = 1;
 }
 
+// Circles (or holes) about (ci, cj) mm at `radius` that the 32-bit
+// counters can hold.
+bool circles_fit(float ci, float cj, float radius) {
+  const MachineConstants& k = ctl.constants;
+  const double r = std::fabs(double(radius));
+  return std::fabs((std::fabs(double(ci)) + r) * k.counts_per_mm_x) <= 2147483647.0 &&
+         std::fabs((std::fabs(double(cj)) + r) * k.counts_per_mm_y) <= 2147483647.0;
+}
+
 // The block's signed Z distance.
 float block_z() { return ctl.move.dir_z == 1 ? -ctl.move.dz : ctl.move.dz; }
 
@@ -182,6 +191,10 @@ void circular_boss_cycle(std::int16_t& code) {
   const float ci = counter_mm_x(), cj = counter_mm_y();
   const float step = (p.u - p.o) / p.a;
   const float r0 = p.u + p.b;
+  if (!circles_fit(ci, cj, r0)) {
+    faulty_words();
+    return;
+  }
   const auto body = [&] {
     cycle_move(r0, 0, 0, Speed::Rapid);
     if (stopped()) return;
@@ -218,6 +231,10 @@ void circular_pocket_cycle(std::int16_t& code) {
   const std::int16_t direction = arc_code(code, 62);
   const float z = block_z();
   const float ci = counter_mm_x(), cj = counter_mm_y();
+  if (!circles_fit(ci, cj, p.u - p.b)) {
+    faulty_words();
+    return;
+  }
   const float step = (p.u - p.o) / p.a;
   const auto body = [&] {
     if (z != 0) {
@@ -247,6 +264,10 @@ void drill_circle_cycle() {
   p.a = clamp(p.a, 1, kMostHoles);  // also A below 1, as A 0 is
   const std::int16_t step = plat::cint(360.0f / p.a);
   p.u = std::fabs(p.u);
+  if (!circles_fit(counter_mm_x(), counter_mm_y(), p.u)) {
+    faulty_words();
+    return;
+  }
   const PositionCounters centre = ctl.counters;
   const float z = float(plat::cint(block_z()));
   std::int16_t code = 88;

@@ -187,6 +187,25 @@ TEST_F(Cycles, WrongBossAndPocketWordsStopTheRun) {
   }
 }
 
+// Circles and holes of a radius beyond the counters' range are refused as
+// positions beyond it are, drawn or run.
+TEST_F(Cycles, CirclesBeyondTheCountersStopTheRun) {
+  const char* programs[] = {
+      "G64U10000000O10B5A1\r\nM2\r\n",
+      "G62U10000000O10B5A1\r\nM2\r\n",
+      "G74U-10000000A4Z-1R2\r\nM2\r\n",
+  };
+  for (const char* p : programs) {
+    reset_state();
+    init_controller();
+    ctl.flags.drawing = 1;
+    run(p);
+    EXPECT_EQ(ctl.stop_code, 1) << p;
+    expect_counters(0, 0, 0);
+    EXPECT_EQ(message_row(), std::string("Ошибка задания кадра!"_cp)) << p;
+  }
+}
+
 TEST_F(Cycles, EscInACycleOpensThePauseAndEnterGoesOn) {
   pt::push_key(27);
   pt::push_key(13);
