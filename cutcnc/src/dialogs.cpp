@@ -67,6 +67,12 @@ void browse_program(std::int32_t n) {
 // The move of a typed block with an axis word.
 void typed_move() {
   ModalState& m = ctl.modal;
+  // A point beyond the counters' range refuses the block, as in a program.
+  if (!fits_counters(ctl.targets.x, ctl.targets.y)) {
+    show_message("Ошибка задания кадра!"_cp);
+    ctl.stop_code = 1;
+    return;
+  }
   set_move(ctl.targets.x - counter_mm_x(), ctl.targets.y - counter_mm_y());
   ctl.move.i = ctl.targets.i;
   ctl.move.j = ctl.targets.j;

@@ -27,13 +27,6 @@ std::int32_t position_of(int k) {
   return p >= 1 ? p : 1;
 }
 
-// True when the counts of (x, y) mm fit the 32-bit counters.
-bool fits_counters(float x, float y) {
-  const MachineConstants& k = ctl.constants;
-  return std::fabs(double(x) * k.counts_per_mm_x) <= 2147483647.0 &&
-         std::fabs(double(y) * k.counts_per_mm_y) <= 2147483647.0;
-}
-
 bool at(const PositionCounters& p) { return ctl.counters.x == p.x && ctl.counters.y == p.y; }
 
 float counters_mm(std::int32_t counts, float per_mm) { return float(counts) / per_mm; }
@@ -232,6 +225,12 @@ bool between_blocks() {
 }
 
 }  // namespace
+
+bool fits_counters(float x, float y) {
+  const MachineConstants& k = ctl.constants;
+  return std::fabs(double(x) * k.counts_per_mm_x) <= 2147483647.0 &&
+         std::fabs(double(y) * k.counts_per_mm_y) <= 2147483647.0;
+}
 
 void zero_program_state() {
   ctl.modal.kerf = 40;

@@ -60,6 +60,16 @@ TEST_F(Interpreter, DecimalsOfTheParameterFileDivideProgramsButNotTypedBlocks) {
   EXPECT_FLOAT_EQ(ctl.targets.x, 1250.0f);
 }
 
+TEST_F(Interpreter, ATypedPointBeyondTheCountersIsRefused) {
+  plat::testing::push_text("G90X30000000");
+  plat::testing::push_key(cnc::kEnter);
+  plat::testing::push_key(cnc::kEsc);
+  run_typed_commands();
+  EXPECT_EQ(ctl.stop_code, 1);
+  EXPECT_EQ(ctl.counters.x, 0);
+  EXPECT_EQ(cells(6, 15, 21), "Ошибка задания кадра!"_cp);
+}
+
 TEST_F(Interpreter, IncrementsAndTheIJFlag) {
   program("G91X10Y5\r\nX10\r\nG90X3Y4I1J2\r\n");
   execute_block(0);

@@ -131,6 +131,8 @@ void offset_point(float start_x, float start_y, float& target_x, float& target_y
 // ------------------------------------------------------------ run --------
 
 void run_program(std::int16_t mode);
+// True when the counts of (x, y) mm fit the 32-bit counters.
+bool fits_counters(float x, float y);
 void retrace_path(std::int16_t unused);
 void position_at_block(std::int16_t n);
 void empty_history();
