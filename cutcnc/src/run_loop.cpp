@@ -7,6 +7,7 @@
 
 #include "cad/base.h"
 #include "cutcnc/controller.h"
+#include "millcnc/cnc_screen.h"
 
 namespace cutcnc {
 
@@ -228,8 +229,7 @@ bool between_blocks() {
 
 bool fits_counters(float x, float y) {
   const MachineConstants& k = ctl.constants;
-  return std::fabs(double(x) * k.counts_per_mm_x) <= 2147483647.0 &&
-         std::fabs(double(y) * k.counts_per_mm_y) <= 2147483647.0;
+  return cnc::fits_counts(x, k.counts_per_mm_x) && cnc::fits_counts(y, k.counts_per_mm_y);
 }
 
 void zero_program_state() {

@@ -80,7 +80,7 @@ struct Profile {
 // negative allowance A of no machine, which would also make passes without
 // end) refuse the block; true when refused.
 bool refuse_beyond_counters(double mm) {
-  return !(std::fabs(mm * 250.0) <= 2147483647.0) && refuse("Ошибка задания кадра!"_cp);
+  return !cnc::fits_counts(mm, 250.0) && refuse("Ошибка задания кадра!"_cp);
 }
 
 bool prepare(Profile& p, bool facing) {

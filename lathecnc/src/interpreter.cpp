@@ -111,9 +111,6 @@ void program_end(bool drive) {
   show_spindle_speed();
 }
 
-// A position whose counts would not fit the 32-bit counters.
-bool beyond_counters(double mm) { return !(std::fabs(mm * 250.0) <= 2147483647.0); }
-
 // X and Z; false when the target lies beyond the counters' range.
 bool axis_word(bool is_x, float value) {
   MoveRequest& m = ctl.move;
@@ -125,13 +122,13 @@ bool axis_word(bool is_x, float value) {
   if (is_cycle_code(ctl.modal.motion)) {
     dist = std::fabs(v);
     dir = v < 0 ? 1 : 0;
-    return !beyond_counters(double(v));
+    return cnc::fits_counts(double(v), 250.0);
   }
   const float cur = is_x ? x_mm() : z_mm();
   const float d = ctl.modal.absolute ? v - cur : v;
   dir = d < 0 ? 1 : 0;
   dist = std::fabs(d);
-  return !beyond_counters(double(cur) + double(d));
+  return cnc::fits_counts(double(cur) + double(d), 250.0);
 }
 
 float end_x() { return x_mm() + (ctl.move.dir_x ? -ctl.move.dx : ctl.move.dx); }

@@ -16,4 +16,8 @@ std::int32_t add_counts(std::int32_t counter, double delta) {
   return plat::clng(double(counter) + delta);
 }
 
+bool fits_counts(double mm, double counts_per_mm) {
+  return std::fabs(mm * counts_per_mm) <= 2147483647.0;
+}
+
 }  // namespace cnc

@@ -58,9 +58,7 @@ void number_at(int row, int col, float value) {
 }
 
 // Millimetres that the 32-bit counters can hold.
-bool fits_counters(double mm) {
-  return std::isfinite(mm) && std::fabs(mm * 250.0) <= 2147483647.0;
-}
+bool fits_counters(double mm) { return cnc::fits_counts(mm, 250.0); }
 
 // The position changed outside the program: the next block starts from it,
 // so that a block without an axis word leaves that axis where it is.

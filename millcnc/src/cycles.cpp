@@ -7,6 +7,7 @@
 // move ends the cycle at once.
 #include <cmath>
 
+#include "millcnc/cnc_screen.h"
 #include "millcnc/controller.h"
 #include "millcnc/machining.h"
 #include "millcnc/motion.h"
@@ -91,8 +92,8 @@ void faulty_words() {
 bool circles_fit(float ci, float cj, float radius) {
   const MachineConstants& k = ctl.constants;
   const double r = std::fabs(double(radius));
-  return std::fabs((std::fabs(double(ci)) + r) * k.counts_per_mm_x) <= 2147483647.0 &&
-         std::fabs((std::fabs(double(cj)) + r) * k.counts_per_mm_y) <= 2147483647.0;
+  return cnc::fits_counts(std::fabs(double(ci)) + r, k.counts_per_mm_x) &&
+         cnc::fits_counts(std::fabs(double(cj)) + r, k.counts_per_mm_y);
 }
 
 // The block's signed Z distance.

@@ -18,10 +18,7 @@ namespace {
 
 enum class Next { Go, Return };
 
-// The largest coordinate whose counts fit the 32-bit counters.
-bool fits_counts(float mm, float counts_per_mm) {
-  return std::fabs(double(mm) * counts_per_mm) <= 2147483647.0;
-}
+using cnc::fits_counts;
 
 std::string num(long v) { return std::to_string(v); }
 

@@ -18,6 +18,9 @@ void text_at(int row, int col, std::string_view text);
 // counter + delta rounded to whole counts (CLNG) and kept inside the 32-bit
 // range; a delta that is no number moves nothing.
 std::int32_t add_counts(std::int32_t counter, double delta);
+// True when `mm` at `counts_per_mm` is a count the 32-bit counters can hold
+// (false for a value that is no number).
+bool fits_counts(double mm, double counts_per_mm);
 
 // Frame styles of draw_3d_frame.
 inline constexpr std::int16_t kRaised = 0;
