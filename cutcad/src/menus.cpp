@@ -6,11 +6,8 @@
 
 namespace cutcad {
 
-namespace {
-
-constexpr i16 kMark = 251, kNoMark = 32;
-
-}  // namespace
+using cad::kMark;
+using cad::kNoMark;
 
 void set_process_marks(i16 kind) {
   if (kind < 0 || kind > 2) return;
@@ -52,7 +49,7 @@ void file_menu() { cad::run_file_menu(70, 430); }
 
 namespace {
 
-i16 number_of(const std::string& text) { return plat::cint(plat::val(text)); }
+using cad::number_of;
 
 // The state from P26 to P29, while MachiningKind is 0.  The side goes into
 // every compensation block: anything but 41 is taken as 42.
@@ -64,7 +61,7 @@ void take_machining_state() {
   side = number_of(p[27]);
   if (side != 41) side = 42;
   m.pattern_mark[0] = number_of(p[28]);
-  m.pattern_mark[1] = plat::cint(plat::val(p[29]));
+  m.pattern_mark[1] = number_of(p[29]);
   if (m.pattern_mark[0] != kNoMark) {
     m.pattern_mark = {kMark, kNoMark, kNoMark};
     m.pattern = 1;

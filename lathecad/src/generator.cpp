@@ -29,7 +29,8 @@ using cad::ContourArray;
 using cad::ed;
 using cad::i16;
 
-constexpr i16 kMark = 251, kNoMark = 32;
+using cad::kMark;
+using cad::kNoMark;
 constexpr float kRoughDelay = 0.1f, kFinishDelay = 10.0f;
 
 float root(float v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
@@ -369,8 +370,7 @@ void generate_toolpath(std::int16_t argument) {
 namespace {
 
 using cad::mark_item;
-
-i16 number_of(const std::string& text) { return plat::cint(plat::val(text)); }
+using cad::number_of;
 
 void set_kind(i16 kind) {
   cad::MachiningMenuState& m = ed.machining;

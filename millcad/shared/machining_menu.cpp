@@ -1,4 +1,5 @@
-// The beginning the milling and cutting editors' machining menus share.
+// What the editors' machining menus share: their items' marks, the numbers
+// their state is kept in, and the beginning of the milling and cutting menus.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,13 +8,11 @@
 
 namespace cad {
 
-namespace {
-constexpr i16 kMark = 251, kNoMark = 32;
-}  // namespace
-
 std::string mark_item(i16 mark, std::string_view text) {
   return std::string(1, static_cast<char>(mark)) + std::string(text);
 }
+
+i16 number_of(const std::string& text) { return plat::cint(plat::val(text)); }
 
 void begin_machining_menu() {
   const MachiningMenuState& m = ed.machining;

@@ -23,7 +23,6 @@
 namespace cad {
 namespace {
 
-constexpr i16 kMark = 251, kNoMark = 32;
 constexpr float kTinyMove = 0.002f;
 
 float sq(float v) { return v * v; }
@@ -195,8 +194,6 @@ void run_copies(Run& run) {
     return !(run.bad_arc || run.not_finite);
   });
 }
-
-i16 number_of(const std::string& text) { return plat::cint(plat::val(text)); }
 
 // First opening: the state from P26 to P29.
 void take_menu_state() {

@@ -30,9 +30,13 @@ void print_read_out(int colour, int row, int column, std::string_view letter, fl
 void wait_click(std::int16_t& result);
 // Waits until no mouse button is down (mouse function 5 until it reports 0).
 void wait_no_button();
-// A pull-down item: its mark character (251 the check, 32 none), then its
-// text.
+// The mark characters of pull-down items: the check and none.
+inline constexpr std::int16_t kMark = 251, kNoMark = 32;
+// A pull-down item: its mark character (kMark or kNoMark), then its text.
 std::string mark_item(std::int16_t mark, std::string_view text);
+// A parameter text as a whole number (VAL, then CINT): the machining menus
+// keep their state in P26 to P29 this way.
+std::int16_t number_of(const std::string& text);
 // What the milling and cutting "обработка" menus do each time before they
 // show: P26 to P29 keep the menu's state (the kind, the side and the first
 // two repetition marks) for the parameter file, the current element is a
