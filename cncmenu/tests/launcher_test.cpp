@@ -130,12 +130,14 @@ TEST(Launcher, MillingStartsTheEditorWithItsFrame) {
 }
 
 TEST(Launcher, AFailedStartEndsTheLauncherQuietly) {
-  // An editor file that cannot be executed: the start fails, the platform
-  // logs it and says why on standard error, and the launcher ends as on Esc.
-  const std::string root = ps::make_temp_dir();
-  std::filesystem::create_directories(root + "/kalniro/saprrez");
-  std::ofstream(root + "/kalniro/saprrez/cutcad.exe") << "not a program\n";
-  const LauncherRun r = launch("sync\n" + press_at(300, 56) + "sync\nsnap after\n", root);
+  // A launcher installed without the editors beside it: the start fails,
+  // the platform logs it and says why on standard error, and the launcher
+  // ends as on Esc.
+  const std::string launcher = ps::lone_copy("cncmenu");
+  ASSERT_FALSE(launcher.empty());
+  LauncherRun r;
+  r.root = ps::make_temp_dir();
+  r.result = ps::run_session(launcher, "sync\n" + press_at(300, 56) + "sync\nsnap after\n", r.root);
   EXPECT_EQ(r.result.status, 0);
   EXPECT_NE(r.exec_log().find("failed"), std::string::npos) << r.exec_log();
   EXPECT_EQ(ps::read_file(r.result.dir + "/snaps/after.txt"), "");  // it had ended

@@ -141,15 +141,34 @@ TEST(MenusSession, HandOverSavesTheParametersAndStartsTheMachineInPlace) {
   EXPECT_EQ(job.read(kParams), lines_of(table_with_choices()));
 }
 
+// An executable planted where the machine's program is listed in the root
+// is never run: the start runs the machine installed beside the editor.
+TEST(MenusSession, AProgramPlantedInTheRootIsNotRunByTheMachineItem) {
+  MenuJob job;
+  std::filesystem::create_directories(job.root + "/kalniro/sapr");
+  const std::string marker = job.root + "/planted-ran";
+  job.write("kalniro/sapr/millcnc.exe", "#!/bin/sh\ntouch '" + marker + "'\n");
+  ::chmod((job.root + "/kalniro/sapr/millcnc.exe").c_str(), 0755);
+  const ps::SessionResult r = job.run(menu(kFile, 4) + "wait_program millcnc 10000\nsync\n");
+  expect_ran(r);
+  EXPECT_EQ(ps::read_log(r.dir, "exec.log"), "millcad c:\\kalniro\\sapr\\millcnc.exe\n");
+  EXPECT_NE(ps::read_log(r.dir, "session.log").find("resumed in millcnc"), std::string::npos)
+      << ps::read_log(r.dir, "session.log");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
 TEST(MenusSession, AHandOverThatCannotStartLeavesTheEditorWithAMessage) {
   MenuJob job;
-  // A plain file that cannot be run where the machine's program should be.
-  std::filesystem::create_directories(job.root + "/kalniro/sapr");
-  job.write("kalniro/sapr/millcnc.exe", "not a program");
-  ::chmod((job.root + "/kalniro/sapr/millcnc.exe").c_str(), 0644);
-  const ps::SessionResult r =
-      job.run(menu(kFile, 4) + "wait_text 29 1 \"Не удалось запустить\"\nsnap refused\n" +
-              "key Enter\n" + idle_prompt() + "snap after\n");
+  // An editor installed without the machine's program beside it: the start
+  // fails.  (A file in the root where the machine's program is listed
+  // makes no difference, see above.)
+  const std::string editor = ps::lone_copy("millcad");
+  ASSERT_FALSE(editor.empty());
+  const ps::SessionResult r = ps::run_session(
+      editor,
+      "sync\n" + menu(kFile, 4) + "wait_text 29 1 \"Не удалось запустить\"\nsnap refused\n" +
+          "key Enter\n" + idle_prompt() + "snap after\nsync\nend\n",
+      job.root);
   expect_ran(r);
   EXPECT_EQ(ps::snap_row(r.dir, "refused", 29)
                 .rfind("Не удалось запустить виртуальный станок millcnc.exe! Нажмите клавишу", 0),

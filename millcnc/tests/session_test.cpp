@@ -173,11 +173,14 @@ TEST_F(MachineSession, F8StartsTheEditorInPlace) {
 }
 
 TEST_F(MachineSession, HandOverThatCannotStartKeepsTheMachine) {
-  // An editor that is no program: the start fails.
-  write_file(root + "/kalniro/saprfrez/millcad.exe", "not a program");
-  fs::permissions(root + "/kalniro/saprfrez/millcad.exe", fs::perms::owner_read | fs::perms::owner_write);
-  const auto r = run(
-      "sync\nkey F8\nkey Enter\nsync\nsnap failed\nkey F3\nkey Enter\nsync\nsnap run\nend\n");
+  // A machine installed without the editor beside it: the start fails.
+  const std::string machine = ps::lone_copy("millcnc");
+  ASSERT_FALSE(machine.empty());
+  const auto r = ps::run_session(
+      machine,
+      "sync\nkey F8\nkey Enter\nsync\nsnap failed\nkey F3\nkey Enter\nsync\nsnap run\nend\n",
+      root);
+  EXPECT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
   EXPECT_NE(ps::read_log(r.dir, "exec.log").find("failed"), std::string::npos);
   EXPECT_EQ(cells(grid(r, "failed"), 6, 15, 30), cp("Не удалось запустить редактор!"_cp));
   EXPECT_EQ(cells(grid(r, "run"), 6, 15, 21), cp("Программа не введена!"_cp));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "internal.h"
 #include "plat/platform.h"
@@ -29,13 +30,20 @@ void run_in_place(std::string_view dos_path) {
   file_close_all();
   const std::string from = program_name().empty() ? "?" : program_name();
   const std::string line = from + " " + std::string(dos_path);
-  // The directories on the way resolve beneath the root; the entry itself
-  // is the program or the tree's link to a built program.
-  const detail::Place p = detail::resolve_dos(dos_path, false);
-  const std::string host = p.err == 0 || p.err == 76 ? p.host : std::string();
-  if (host.empty()) {
+  std::vector<std::string> parts;
+  if (!detail::split_dos_path(dos_path, parts)) {
     cannot_start(from, dos_path, "not a path under the DOS root");
     detail::log_line("exec.log", line + " refused: not a path under the DOS root");
+    return;
+  }
+  // The root holds data that others may write: nothing is run from it.  The
+  // DOS path of one of the suite's programs names its installed binary,
+  // beside this one; any other path is a start that fails.
+  const std::string binary = detail::program_binary(dos_path);
+  if (binary.empty()) {
+    const char* why = "not one of the suite's programs";
+    cannot_start(from, dos_path, why);
+    detail::log_line("exec.log", line + " failed: " + why);
     return;
   }
   if (rt::mode() == rt::Mode::InProcess) {
@@ -43,6 +51,7 @@ void run_in_place(std::string_view dos_path) {
     detail::log_line("exec.log", line);
     return;
   }
+  const std::string host = detail::exe_dir() + "/" + binary;
   if (::access(host.c_str(), X_OK) != 0) {
     const std::string why = std::strerror(errno);
     cannot_start(from, dos_path, why);
@@ -51,7 +60,9 @@ void run_in_place(std::string_view dos_path) {
   }
   detail::log_line("exec.log", line);
   detail::before_exec(dos_path);
-  char* argv[] = {const_cast<char*>(host.c_str()), nullptr};
+  // The program is started under its DOS path, as DOS starts one.
+  std::string arg0(dos_path);
+  char* argv[] = {arg0.data(), nullptr};
   ::execv(host.c_str(), argv);
   const int err = errno;
   cannot_start(from, dos_path, std::strerror(err));

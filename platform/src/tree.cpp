@@ -1,6 +1,8 @@
 // The DOS root and the standard tree under it: the directories the programs
-// work in, each program's .exe path leading to its built binary, and the
-// help files the build ships under share/dos.  On the first start, when the
+// work in, each program's .exe path leading to its built binary (for the
+// operator's orientation: a start in place runs the installed binary the
+// path names, never the entry in the root), and the help files the build
+// ships under share/dos.  On the first start, when the
 // root itself is made, the sample work files under share/samples (the
 // editors' parameter tables, a sample drawing and its listing) are laid out
 // as well: once only, so that a work file the operator deleted stays
@@ -21,6 +23,7 @@
 
 #include "internal.h"
 #include "plat/platform.h"
+#include "plat/testing.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +90,26 @@ constexpr ProgramLink kLinks[] = {
     {{"kalniro", ""}, "cncmenu.exe", "cncmenu"},
 };
 
+// Programs a test program lets run_in_place start as well (see testing.h).
+struct ExtraProgram {
+  std::vector<std::string> parts;
+  std::string binary;
+};
+std::vector<ExtraProgram>& extra_programs() {
+  static auto* v = new std::vector<ExtraProgram>;
+  return *v;
+}
+
+bool same_parts(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].size() != b[i].size()) return false;
+    for (std::size_t k = 0; k < a[i].size(); ++k)
+      if (detail::ascii_lower(a[i][k]) != detail::ascii_lower(b[i][k])) return false;
+  }
+  return true;
+}
+
 void link_program(const ProgramLink& l, const std::string& bin_dir) {
   const std::string target = bin_dir + "/" + l.binary;
   if (::access(target.c_str(), X_OK) != 0) return;
@@ -145,6 +168,21 @@ void copy_missing(const std::string& src, const std::string& dos_dir) {
 
 namespace detail {
 
+std::string program_binary(std::string_view dos_path) {
+  std::vector<std::string> parts;
+  if (!split_dos_path(dos_path, parts)) return {};
+  for (const ProgramLink& l : kLinks) {
+    std::vector<std::string> want;
+    for (const char* d : l.dirs)
+      if (*d) want.emplace_back(d);
+    want.emplace_back(l.exe);
+    if (same_parts(parts, want)) return l.binary;
+  }
+  for (const ExtraProgram& e : extra_programs())
+    if (same_parts(parts, e.parts)) return e.binary;
+  return {};
+}
+
 void lay_out_tree(const std::string& root, const std::string& bin_dir,
                   const std::string& share_dir) {
   // Everything goes through paths resolved beneath the DOS root, so that a
@@ -183,6 +221,17 @@ void init_dos_root(const std::string& root_override) {
 }
 
 }  // namespace detail
+
+namespace testing {
+
+void allow_program(std::string_view dos_path, std::string_view binary) {
+  std::vector<std::string> parts;
+  if (!detail::split_dos_path(dos_path, parts) || parts.empty()) return;
+  if (binary.empty() || binary.find('/') != std::string_view::npos) return;
+  extra_programs().push_back({std::move(parts), std::string(binary)});
+}
+
+}  // namespace testing
 
 const std::string& dos_root() {
   if (!g_root_set) detail::init_dos_root();

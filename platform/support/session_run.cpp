@@ -51,6 +51,15 @@ std::string make_temp_dir() {
 
 std::string bin_path(std::string_view program) { return bin_dir() + "/" + std::string(program); }
 
+std::string lone_copy(std::string_view program) {
+  const std::string dir = make_temp_dir();
+  if (dir.empty()) return {};
+  const std::string to = dir + "/" + std::string(program);
+  std::error_code ec;
+  std::filesystem::copy_file(bin_path(program), to, ec);
+  return ec ? std::string() : to;
+}
+
 SessionResult run_session(std::string_view program, std::string_view script,
                           const std::string& dos_root, const std::string& session_dir,
                           int timeout_s, const std::vector<std::string>& env) {
@@ -64,7 +73,8 @@ SessionResult run_session(std::string_view program, std::string_view script,
     f << script;
     if (!f) return r;
   }
-  const std::string bin = bin_path(program);
+  const std::string bin =
+      program.find('/') == std::string_view::npos ? bin_path(program) : std::string(program);
   if (::access(bin.c_str(), X_OK) != 0) return r;
   // The per-user settings of the one who runs the tests stay out of it.
   std::vector<std::string> all = {"CNC_SESSION=" + r.dir, "CNC_DOS_ROOT=" + root,

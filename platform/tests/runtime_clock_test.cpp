@@ -181,4 +181,32 @@ TEST(RunInPlace, InProcessRecordsTheStartClosesFilesAndReturns) {
   EXPECT_NE(pt::exec_log()[1].find("refused"), std::string::npos);
 }
 
+// Only the DOS paths of the suite's own programs are started (they name the
+// binaries installed beside this one); any other path is a start that fails,
+// whatever the root holds there.
+TEST(RunInPlace, OnlyTheSuitesProgramsAreStarted) {
+  pt::init_headless("millcad");
+  struct {
+    const char* path;
+    bool started;
+  } const cases[] = {
+      {"C:\\KALNIRO\\SAPR\\MILLCNC.EXE", true},
+      {"kalniro\\saprtok\\lathecad.exe", true},
+      {"c:\\stanok\\cutcnc.exe", true},
+      {"c:\\kalniro\\cncmenu.exe", true},
+      {"c:\\kalniro\\sapr\\millcad.exe", false},  // a program's name in another place
+      {"c:\\sklad\\millcnc.exe", false},
+      {"c:\\kalniro\\sapr\\millcnc.com", false},
+      {"c:\\kalniro\\sapr", false},
+  };
+  for (const auto& c : cases) {
+    plat::run_in_place(c.path);
+    ASSERT_FALSE(pt::exec_log().empty());
+    EXPECT_EQ(pt::exec_log().back().find("failed: not one of the suite's programs") ==
+                  std::string::npos,
+              c.started)
+        << c.path << ": " << pt::exec_log().back();
+  }
+}
+
 }  // namespace

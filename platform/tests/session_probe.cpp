@@ -1,10 +1,12 @@
 // A small program for the scripted-session tests.  Its name is the name it
 // was started under (argv[0] without directory and ".exe"), so that a start
-// in place of c:\probe\second.exe (a link to this binary) shows "second".
+// in place of c:\probe\second.exe (which it lets the platform start as this
+// binary) shows "second".
 //
 // Row 1 "probe <name>", row 2 the last key (hex bytes), row 3 the mouse
 // (function 3), row 4 the left button's presses (function 5), row 5 the keys
-// typed so far.  Keys:  x start c:\probe\second.exe in place;  l a line
+// typed so far.  Keys:  x start c:\probe\second.exe in place;  y start
+// c:\probe\third.exe, a path the platform does not start;  l a line
 // input, shown on row 8;  b busy for ever (draws, polls, never idle);
 // s spins for ever without polling;  t the time on row 9;  p port 379h on
 // row 10 and writes 55h to port 378h;  q ends the program.
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "plat/platform.h"
+#include "plat/testing.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ std::string hex(const std::string& s) {
 
 std::string name_from(const char* argv0) {
   std::string n = argv0 ? argv0 : "probe";
-  const auto slash = n.rfind('/');
+  const auto slash = n.find_last_of("/\\");
   if (slash != std::string::npos) n = n.substr(slash + 1);
   if (n.size() > 4 && n.substr(n.size() - 4) == ".exe") n.resize(n.size() - 4);
   return n;
@@ -37,6 +40,7 @@ std::string name_from(const char* argv0) {
 
 int main(int argc, char** argv) {
   const std::string name = name_from(argc > 0 ? argv[0] : nullptr);
+  plat::testing::allow_program("c:\\probe\\second.exe", "plat_session_probe");
   plat::start(argc, argv, name);
   plat::screen_mode();
   plat::print_at(1, 1, "probe " + name);
@@ -67,6 +71,9 @@ int main(int argc, char** argv) {
     }
     if (k == "x") {
       plat::run_in_place("c:\\probe\\second.exe");
+      plat::print_at(6, 1, "exec failed");
+    } else if (k == "y") {
+      plat::run_in_place("c:\\probe\\third.exe");
       plat::print_at(6, 1, "exec failed");
     } else if (k == "l") {
       plat::locate(7, 1);

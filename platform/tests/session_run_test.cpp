@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -17,16 +18,9 @@ namespace ps = plat::support;
 
 const char* kProbe = "plat_session_probe";
 
-// A DOS root where c:\probe\second.exe leads to the probe itself.
-std::string root_with_second() {
-  const std::string root = ps::make_temp_dir();
-  std::filesystem::create_directories(root + "/probe");
-  std::filesystem::create_symlink(ps::bin_path(kProbe), root + "/probe/second.exe");
-  return root;
-}
-
+// The probe lets the platform start c:\probe\second.exe as its own binary
+// (no entry in the root is needed: nothing is run from there).
 TEST(SessionRun, ScriptGoesOnAcrossAStartInPlace) {
-  const std::string root = root_with_second();
   const auto r = ps::run_session(kProbe,
                                  "wait_text 1 1 \"probe plat_session_probe\"\n"
                                  "type \"ok\"\n"
@@ -37,8 +31,7 @@ TEST(SessionRun, ScriptGoesOnAcrossAStartInPlace) {
                                  "click 33 44\n"
                                  "sync\n"
                                  "snap after\n"
-                                 "end\n",
-                                 root);
+                                 "end\n");
   ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log") << ps::read_log(r.dir, "output.log");
   EXPECT_EQ(ps::read_log(r.dir, "exec.log"), "plat_session_probe c:\\probe\\second.exe\n");
   EXPECT_EQ(ps::snap_row(r.dir, "after", 1).substr(0, 12), "probe second");
@@ -70,18 +63,31 @@ TEST(SessionRun, SnapshotPictureReadsBackItsPixels) {
   EXPECT_FALSE(ps::snap_image(r.dir, "missing").ok());
 }
 
+// A path that is none of the programs the platform starts fails as a start
+// that cannot be made, even where the root holds an executable under that
+// name.
 TEST(SessionRun, FailedStartReturnsToTheProgram) {
+  const std::string root = ps::make_temp_dir();
+  std::filesystem::create_directories(root + "/probe");
+  const std::string marker = root + "/ran.txt";
+  {
+    std::ofstream f(root + "/probe/third.exe");
+    f << "#!/bin/sh\ntouch '" << marker << "'\n";
+  }
+  std::filesystem::permissions(root + "/probe/third.exe", std::filesystem::perms::owner_all);
   const auto r = ps::run_session(kProbe,
-                                 "key \"x\"\n"
+                                 "key \"y\"\n"
                                  "wait_text 6 1 \"exec failed\"\n"
-                                 "end\n");
+                                 "end\n",
+                                 root);
   ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
   const std::string log = ps::read_log(r.dir, "exec.log");
-  EXPECT_NE(log.find("plat_session_probe c:\\probe\\second.exe failed"), std::string::npos) << log;
+  EXPECT_EQ(log, "plat_session_probe c:\\probe\\third.exe failed: not one of the suite's programs\n");
   const std::string output = ps::read_log(r.dir, "output.log");
-  EXPECT_NE(output.find("plat_session_probe: cannot start c:\\probe\\second.exe: "),
+  EXPECT_NE(output.find("plat_session_probe: cannot start c:\\probe\\third.exe: "),
             std::string::npos)
       << output;
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 struct StatusCase {

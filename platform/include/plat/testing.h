@@ -42,6 +42,10 @@ void set_port_input(int port, int value);
 const std::vector<std::string>& port_log();
 // Commands the interpreter refused or ran.
 const std::vector<std::string>& command_log();
+// Lets run_in_place start `binary`, a program installed beside this one,
+// for `dos_path` as it starts the suite's own programs (for test programs
+// that start each other in place).
+void allow_program(std::string_view dos_path, std::string_view binary);
 // Program starts in place ("<from> <DOS path>").  In-process run_in_place
 // records the start and returns as if it could not be made: the test goes on.
 const std::vector<std::string>& exec_log();

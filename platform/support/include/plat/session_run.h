@@ -40,7 +40,7 @@ struct SessionResult {
   std::string dir;  // the session directory
 };
 
-// Runs `program` on `script` with CNC_SESSION=<session_dir> (a fresh
+// Runs `program` (a program of the bin directory, or a path) on `script` with CNC_SESSION=<session_dir> (a fresh
 // temporary directory when empty) and CNC_DOS_ROOT=<dos_root> (a fresh one
 // when empty); `env` adds "NAME=value" settings (e.g. "CNC_TIME_LIMIT=5").
 // Waits at most timeout_s seconds, then kills the program.
@@ -53,6 +53,10 @@ SessionResult run_session(std::string_view program, std::string_view script,
 std::string make_temp_dir();
 // Path of a program in the bin directory.
 std::string bin_path(std::string_view program);
+// A copy of a program of the bin directory alone in a fresh temporary
+// directory, so that none of the programs it starts in place is installed
+// beside it; its path ("" when it cannot be made).
+std::string lone_copy(std::string_view program);
 
 // A whole file ("" when missing).
 std::string read_file(const std::string& path);
