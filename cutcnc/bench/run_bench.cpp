@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
     plat::testing::set_idle_limit(0);
   }
   using cutcnc::ctl;
+  // Fmax 4000, 100 counts per mm, a 10 ms quantum: the sample's values.
+  plat::file_write_all(cutcnc::kParameterFile,
+                       "0 0 0 0 0 10 0 4000 100 100 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n");
   const int blocks = write_program();
   cutcnc::reset_state();
   plat::screen_mode();

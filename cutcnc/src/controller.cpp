@@ -2,11 +2,14 @@
 // the machine parameters, the screen, and one endless loop over the soft
 // keys F1-F8 and the direct keys (gas, all off, pierce, scale, origin, feed
 // correction, held-key runs, jogging).
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cad/base.h"
 #include "cutcnc/controller.h"
 #include "lathecnc/shared.h"
+#include "plat/cp866.h"
 #include "plat/program_end.h"
 
 namespace cutcnc {
@@ -261,6 +264,19 @@ void outside_editor() {
 
 void set_controller_palette() { cnc::set_machine_palette(); }
 
+[[noreturn]] void refuse_start(std::string_view fault) {
+  std::fprintf(stderr, "cutcnc: %s\n", plat::to_utf8(fault).c_str());
+  show_message(fault);
+  text_at(7, 15, "Нажмите клавишу"_cp);
+  wait_one_key();
+  close_program();
+  valves_all_off_now();
+  plat::file_close_all();
+  // The platform's exit handlers (logs, session) and the valves' run on
+  // the way out, as at any other end.
+  std::exit(kRefusedStart);
+}
+
 [[noreturn]] void end_controller() {
   close_program();
   valves_all_off_now();
@@ -273,13 +289,7 @@ void init_controller() {
   ctl.constants.loop_calibration = cad::delay_calibration.seconds_per_million;
 
   const std::string fault = read_machine_parameters();
-  if (!fault.empty()) {
-    // Without usable parameters nothing can be moved or timed: the start
-    // ends here, the valves left off.
-    show_message(fault);
-    wait_one_key();
-    end_controller();
-  }
+  if (!fault.empty()) refuse_start(fault);
 
   ctl.modal = ModalState{};
   ctl.feed = FeedState{};

@@ -19,6 +19,7 @@ const std::string kSquare = ct::zones({" 0", " 0", " 0", " 0"}) + ct::zones({" 1
 TEST(CuttingChain, DrawnInTheEditorCutOnTheTable) {
   ct::CutJob job;
   job.write(ct::kContours, kSquare);
+  lay_out_parameters(job.root);
   // The editor: the machining start on the square, the program saved as
   // ZPLATE.sor, the end.
   const std::string editor =

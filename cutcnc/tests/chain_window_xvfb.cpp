@@ -27,6 +27,7 @@ const char kPick[] = "wait_text 29 1 \"Левой кнопкой выбирит�
 std::string prepare_root() {
   ct::CutJob job;
   job.write(ct::kContours, kSquare);
+  lay_out_parameters(job.root);
   return job.root;
 }
 

@@ -86,9 +86,24 @@ inline std::string cells(const std::string& grid, int row, int col, int n) {
   return grid.substr(std::size_t((row - 1) * 80 + (col - 1)), std::size_t(n));
 }
 
+// The machine parameters that a first start lays out: the build's sample.
+inline std::string sample_parameters() {
+  const fs::path bin = fs::path(ps::bin_path("cutcnc")).parent_path();
+  return ps::read_file((bin / "../share/samples/stanok/parametr.dat").string());
+}
+
+// A DOS root that exists already gets no samples: the controller's
+// parameters are laid into it as a first start would.
+inline void lay_out_parameters(const std::string& root) {
+  write_file(root + "/stanok/parametr.dat", sample_parameters());
+}
+
 class CutSession : public ::testing::Test {
  protected:
-  void SetUp() override { root = ps::make_temp_dir(); }
+  void SetUp() override {
+    root = ps::make_temp_dir();
+    lay_out_parameters(root);
+  }
   ps::SessionResult run(std::string_view script, const std::vector<std::string>& env = {}) {
     auto r = ps::run_session("cutcnc", script, root, {}, 60, env);
     EXPECT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");

@@ -35,6 +35,7 @@ TEST_F(CutWindow, AStoreProgramCutInTheWindowAndTheWindowClosed) {
       "key F3\nkey Enter\nwait_text 6 15 \"Kонец программы!\" 3600000\nsync\nend\n";
   const std::string headless_root = ps::make_temp_dir();
   write_file(headless_root + "/sklad/ZZCUT.SOR", kProgram);
+  lay_out_parameters(headless_root);
   const ps::SessionResult h = ps::run_session("cutcnc", script, headless_root);
   ASSERT_EQ(h.status, 0) << ps::read_log(h.dir, "session.log");
   auto want = bytes(port_log(h.dir));
@@ -43,6 +44,7 @@ TEST_F(CutWindow, AStoreProgramCutInTheWindowAndTheWindowClosed) {
 
   const std::string root = ps::make_temp_dir(), logs = ps::make_temp_dir();
   write_file(root + "/sklad/ZZCUT.SOR", kProgram);
+  lay_out_parameters(root);
   pid_ = ps::spawn({ps::bin_path("cutcnc")},
                    {display_, "CNC_BACKEND=sdl", "CNC_SESSION", "CNC_DOS_ROOT=" + root,
                     "CNC_LOG_DIR=" + logs, "CNC_WINDOW_SCALE=1", "SDL_VIDEODRIVER=x11",

@@ -56,6 +56,12 @@ void main_loop_pass();
 bool press_soft_key(std::int16_t item);
 // M99 and the other orderly ends: valves off, program ended.
 [[noreturn]] void end_controller();
+// The exit status of a start refused for its machine parameters.
+inline constexpr int kRefusedStart = 1;
+// Without usable machine parameters nothing can be moved or timed: `fault`
+// on standard error and on the screen with "Нажмите клавишу", one key, and
+// the program ends with kRefusedStart, the valves left off.
+[[noreturn]] void refuse_start(std::string_view fault);
 
 // ------------------------------------------------------------ torch ------
 
