@@ -38,11 +38,11 @@ void start_entry(i16 colour) {
 }
 
 // The start click of an entry below the menu bar: false for the right
-// button or a click on the menu bar.  Esc counts as a click where the mouse
-// is, as in the milling editor's entries.
+// button, Esc or a click on the menu bar, as in the milling editor's
+// entries.
 bool entry_click() {
   i16 result = 0;
-  cad::wait_click(result);
+  cad::wait_pick(result);
   cad::mouse_call(3);
   return result != 2 && mouse.dx >= ed.layout.menu_bottom;
 }
@@ -308,7 +308,7 @@ void choose_machining_start() {
   cad::show_prompt("Левой кнопкой выбирите начало обработки!"_cp);
   ed.not_found = 0;
   i16 result = 0;
-  cad::wait_click(result);
+  cad::wait_pick(result);  // the right button or Esc: the contour stays
   if (result == 2) {
     ed.not_found = 1;
     return;

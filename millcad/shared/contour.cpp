@@ -83,12 +83,11 @@ void pointer(int& x, int& y) {
   y = mouse.dx;
 }
 
-// The start click of an entry: false when the entry ends (right button, or
-// a click above the menu bar bottom).  Esc counts as a click where the
-// mouse is.
+// The start click of an entry: false when the entry ends (right button,
+// Esc, or a click above the menu bar bottom).
 bool start_click() {
   i16 result = 0;
-  wait_click(result);
+  wait_pick(result);
   int x = 0, y = 0;
   pointer(x, y);
   return result != 2 && y >= ed.layout.menu_bottom;
@@ -369,7 +368,7 @@ void select_contour_in_mode(std::int16_t mode, bool cancel_ends) {
   show_prompt("Левой кнопкой выбирите начало нужного контура!"_cp);
   ed.not_found = 0;
   i16 result = 0;
-  wait_click(result);
+  wait_pick(result);  // the right button or Esc: nothing chosen
   if (result == 2) {
     ed.not_found = 1;
     return;

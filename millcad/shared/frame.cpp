@@ -180,19 +180,33 @@ void prompt_until_key(std::string_view text) {
   plat::wait_key();
 }
 
-void wait_click(std::int16_t& result) {
+namespace {
+
+// The wait of wait_click and wait_pick: the buttons that went down (1 left,
+// 2 right, 3 both), released again before it returns, or 0 for Esc.
+std::int16_t buttons_or_esc() {
   wait_no_button();
   for (;;) {
     show_coordinates(0);
-    if (plat::inkey() == "\x1b") {
-      result = 3;
-      return;
-    }
+    if (plat::inkey() == "\x1b") return 0;
     mouse_call(5);
     if (mouse.ax != 0) break;
   }
-  result = mouse.ax;
+  const std::int16_t buttons = mouse.ax;
   wait_no_button();
+  return buttons;
+}
+
+}  // namespace
+
+void wait_click(std::int16_t& result) {
+  const std::int16_t buttons = buttons_or_esc();
+  result = buttons == 0 ? std::int16_t{3} : buttons;
+}
+
+void wait_pick(std::int16_t& result) {
+  const std::int16_t buttons = buttons_or_esc();
+  result = buttons == 0 ? std::int16_t{2} : buttons;
 }
 
 }  // namespace cad

@@ -290,4 +290,13 @@ TEST_F(Frame, WaitClickReturnsThreeForEsc) {
   EXPECT_EQ(pt::row_text(30).substr(54, 10), "X  100.000");  // read-out kept up
 }
 
+// At a pick prompt Esc gives the choice up: it answers as the right button.
+TEST_F(Frame, WaitPickReturnsTheRightButtonForEsc) {
+  pt::mouse_move(384, 192);
+  pt::push_key('\x1b');
+  int16_t result = 0;
+  cad::wait_pick(result);
+  EXPECT_EQ(result, 2);
+}
+
 }  // namespace

@@ -27,7 +27,12 @@ void print_padded(int row, int column, std::string_view text, std::size_t width)
 // One coordinate read-out: the axis letter at (row, column) in `colour`,
 // then the value as "#####.###".
 void print_read_out(int colour, int row, int column, std::string_view letter, float value);
+// Waits for a click (after the buttons are up) and for the buttons to go
+// up again: 1 left, 2 right, 3 both buttons or Esc.
 void wait_click(std::int16_t& result);
+// wait_click for a pick prompt, where Esc gives up the choice as the right
+// button does: 1 left, 2 right or Esc, 3 both buttons.
+void wait_pick(std::int16_t& result);
 // Waits until no mouse button is down (mouse function 5 until it reports 0).
 void wait_no_button();
 // The mark characters of pull-down items: the check and none.
@@ -199,8 +204,9 @@ void enter_contour(std::int16_t mode);
 void select_contour();
 // The same with the operation given (0 delete, 2 machine, 12 drag, 13
 // rotate; any other only finds and highlights the contour and leaves it
-// highlighted).  With `cancel_ends`, a click near no contour start, and a
-// delete answered otherwise than by DEL, set the not-found flag, so that a
+// highlighted).  The right button or Esc at the prompt chooses nothing and
+// sets the not-found flag.  With `cancel_ends`, a click near no contour
+// start, and a delete answered otherwise than by DEL, set it too, so that a
 // repeated choice ends.
 void select_contour_in_mode(std::int16_t mode, bool cancel_ends);
 // Contour records appended to the contour file (a missing file starts
