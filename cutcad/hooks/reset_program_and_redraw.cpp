@@ -44,7 +44,7 @@ void new_program() {
 }
 
 void append_head() {
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+  if (open_program_for_append() != 0) {
     prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
     return;
   }

@@ -227,7 +227,7 @@ bool write_toolpath(const cad::ContourArray& contour, const cad::Repetition& rep
         "Ошибка задания: число вне допустимых пределов! Нажмите клавишу"_cp);
     return false;
   }
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+  if (cad::open_program_for_append() != 0) {
     cad::prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return false;
   }

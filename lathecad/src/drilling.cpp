@@ -30,7 +30,7 @@ bool is_letter(char c, char upper) { return c == upper || c == upper - 'A' + 'a'
 // The program work file opened for appending as file 2, where emit_block
 // writes.
 bool open_program() {
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) == 0) return true;
+  if (cad::open_program_for_append() == 0) return true;
   cad::prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
   return false;
 }

@@ -324,7 +324,7 @@ bool write_turning(const TurningPlan& plan) {
     return false;
   }
   if (plan.moves.empty() && !plan.failed) return true;
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+  if (cad::open_program_for_append() != 0) {
     cad::prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return false;
   }

@@ -187,7 +187,8 @@ TEST_F(Drilling, RefusedOrCancelledTextsStoreAndWriteNothing) {
 TEST_F(Drilling, TheThreadBlockIsMadeOfTheParametersWithItsBlanks) {
   ed.params.p[13] = "Z-20";
   ed.params.p[14] = "U1.2";
-  ed.block.n = 12;
+  // The blocks go on from the work file's last block, N10.
+  ASSERT_TRUE(plat::file_write_all(kProgram, "N10M3\r\n"));
   // Edited or not, the text only confirms.
   for (int i = 0; i < 10; ++i) pt::push_key('\b');
   pt::push_text("x");
@@ -198,6 +199,7 @@ TEST_F(Drilling, TheThreadBlockIsMadeOfTheParametersWithItsBlanks) {
   pt::push_key('\x1b');
   thread_dialog();
   EXPECT_EQ(program(),
+            "N10M3\r\n"
             "N12 G33 Z-20K1.5 U1.2 W.3 A30 \r\n"
             "N14 G33 Z-20K1.5 U1.2 W.3 A30 \r\n");
 }

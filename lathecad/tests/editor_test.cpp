@@ -207,7 +207,7 @@ TEST_F(LatheEditor, FreeBlockIsAppendedAsTypedAndEscAppendsNothing) {
   key('k', "G0Z5\r");
   key('K', "\x1b");
   key('K', "M3\r");
-  // The block numbers start at 0 at every start of the editor.
+  // A work file that holds no numbered block: the numbers start at 0.
   EXPECT_EQ(test::file(program), "%\r\nN0G0Z5\r\nN2M3\r\n");
   EXPECT_EQ(ed.block.n, 4);
 }

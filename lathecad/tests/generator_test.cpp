@@ -66,9 +66,11 @@ const cad::ContourArray kCone = contour({{0, 0, 10, 0}, {1, -40, 20, 0}});
 
 TEST_F(Generator, OuterLongitudinalRoughingOfALineWithTheAllowanceLayer) {
   numbers(41, 1, 2);
-  ed.block.n = 6;
+  // The blocks go on from the work file's last block, N4.
+  ASSERT_TRUE(plat::file_write_all(kProgram, "N4M3\r\n"));
   EXPECT_TRUE(run(2, kCone));
   EXPECT_EQ(blocks(),
+            "M3 "
             // to the clearance X 21
             "G0Z0X42 "
             // the allowance layer at X 20
@@ -81,7 +83,7 @@ TEST_F(Generator, OuterLongitudinalRoughingOfALineWithTheAllowanceLayer) {
             "G1Z0X20 G1Z0X20 G1Z0X24 G0Z0X24 G1Z0X20 "
             // the span 10 is a multiple of 2: X 10 again
             "G1Z0X20 G1Z0X20 G1Z0X20 G0Z0X20 G1Z0X20");
-  EXPECT_EQ(program().substr(0, 11), "N6G0Z0X42\r\n");
+  EXPECT_EQ(program().substr(6, 11), "N6G0Z0X42\r\n");
   EXPECT_EQ(ed.sprite.animation_delay_ms, 0.0f);
   EXPECT_FALSE(plat::file_is_open(2));
 }

@@ -28,7 +28,7 @@ constexpr i16 kMaxHoles = 360;  // one hole per whole degree at the most
 // The program work file opened for appending as file 2, where emit_block
 // writes.
 bool open_program() {
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) == 0) return true;
+  if (open_program_for_append() == 0) return true;
   prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
   return false;
 }

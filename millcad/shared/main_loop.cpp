@@ -141,8 +141,10 @@ void pan(const MainLoop& editor, int scan) {
 constexpr std::size_t kFreeBlockText = 61 - 8;
 
 // "k": a block typed by the operator is appended to the program work file
-// as it was typed (blanks left out) and the block number moves on.
+// as it was typed (blanks left out) and the block number moves on; the box
+// offers the number the file goes on with.
 void free_block(const MainLoop& editor) {
+  continue_block_numbering();
   std::string text;
   if (editor.free_block_text != nullptr) {
     text = editor.free_block_text();
@@ -152,7 +154,7 @@ void free_block(const MainLoop& editor) {
   }
   edit_box(text);
   if (text == kEscText) return;
-  const int status = plat::file_open(ed.files.program, plat::OpenMode::Append, 2);
+  const int status = open_program_for_append();
   if (status != 0) {
     prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
     return;
@@ -292,6 +294,7 @@ void start_editor_screen() {
   ed.layout.menu_bottom = 20;
   ed.layout.area_bottom = 446;
   ed.block.step = 2;
+  continue_block_numbering();
 }
 
 void init_editor() {

@@ -2,7 +2,11 @@
 // shows it, and saving it into the program store c:\sklad\ under a typed
 // name (the end block appended first).  Shared by the milling and the
 // cutting editor; the store extension is the editor's own (WorkFileNames).
+// The block counter of the three editors: every append to the work file
+// goes on from the last block number the file holds.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -93,6 +97,72 @@ void advance_block_number() {
     ed.block.n += step;
 }
 
+std::int32_t last_block_number(std::string_view dos_path, bool& found) {
+  found = false;
+  if (!plat::file_exists(dos_path)) return 0;
+  const int f = free_file_number();
+  if (f == 0 || plat::file_open(dos_path, plat::OpenMode::Binary, f) != 0) return 0;
+  // A line is a numbered block when its first character after blanks is N
+  // and a digit follows; the digits are its number.  The file is read a
+  // window at a time and no line is held, whatever its length.
+  enum class At { LineStart, Digits, Rest } at = At::LineStart;
+  std::int64_t value = 0;
+  bool digits = false;
+  std::int32_t last = 0;
+  const auto number_ends = [&] {
+    if (!digits) return;
+    last = static_cast<std::int32_t>(value);
+    found = true;
+  };
+  constexpr std::int32_t kChunk = 1 << 15;
+  for (std::int32_t pos = 1; pos > 0;) {
+    const std::string_view bytes = plat::file_bytes_at(f, pos, kChunk);
+    if (bytes.empty()) break;
+    // (A file beyond the 32-bit positions is read up to their end.)
+    pos = bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - pos)
+              ? 0
+              : pos + static_cast<std::int32_t>(bytes.size());
+    for (const char c : bytes) {
+      if (at == At::Digits) {
+        if (c >= '0' && c <= '9') {
+          digits = true;
+          value = std::min<std::int64_t>(value * 10 + (c - '0'),
+                                         std::numeric_limits<std::int32_t>::max());
+          continue;
+        }
+        number_ends();
+        at = At::Rest;
+      }
+      if (c == '\n') {
+        at = At::LineStart;
+      } else if (at == At::LineStart && c == 'N') {
+        at = At::Digits;
+        value = 0;
+        digits = false;
+      } else if (at == At::LineStart && c != ' ' && c != '\t') {
+        at = At::Rest;
+      }
+    }
+  }
+  if (at == At::Digits) number_ends();
+  plat::file_close(f);
+  return last;
+}
+
+void continue_block_numbering() {
+  bool found = false;
+  ed.block.n = last_block_number(ed.files.program, found);
+  if (found)
+    advance_block_number();
+  else
+    ed.block.n = 0;
+}
+
+int open_program_for_append() {
+  continue_block_numbering();
+  return plat::file_open(ed.files.program, plat::OpenMode::Append, 2);
+}
+
 void write_numbered_block(const std::string& body, bool read_out) {
   if (body.empty()) {
     plat::print_at(30, 1, std::string(50, ' '));
@@ -130,7 +200,7 @@ std::string header_words() {
 }
 
 void append_header_block() {
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+  if (open_program_for_append() != 0) {
     prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
     return;
   }
@@ -197,7 +267,7 @@ void save_program_as(const StoreForm& form) {
     return;
   }
 
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+  if (open_program_for_append() != 0) {
     prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return;
   }

@@ -361,7 +361,7 @@ bool run_toolpath(const ToolpathPlan& plan, const ContourArray& contour,
                     : "Ошибка задания: число вне допустимых пределов! Нажмите клавишу"_cp);
     return false;
   }
-  if (plat::file_open(ed.files.program, plat::OpenMode::Append, 2) != 0) {
+  if (open_program_for_append() != 0) {
     ed.offset.width = width_before;
     prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return false;

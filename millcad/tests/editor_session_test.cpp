@@ -288,11 +288,14 @@ TEST(EditorSession, FreeBlocksAreAppendedAndNumbered) {
       "type \"k\"\nsync\nsnap box2\ntype \"G01X1\"\nkey Esc\nsync\n"
       "type \"k\"\nsync\nsnap box3\nkey Esc\nsync\nsnap after\n",
       root);
-  EXPECT_EQ(s.program_file(), "%100\r\nN2G90G17\r\nN0G01X5\r\nN2G00Y-2.5\r\n");
-  EXPECT_EQ(s.cols("box0", 27, 8, 3), "N0 ");
-  EXPECT_EQ(s.cols("box1", 27, 8, 3), "N2 ");
-  EXPECT_EQ(s.cols("box2", 27, 8, 3), "N4 ");  // two blocks: N advanced by 4
-  EXPECT_EQ(s.cols("box3", 27, 8, 3), "N4 ");  // Esc kept it
+  // The editor started over a program whose last block is N2: the typed
+  // blocks go on from it (a start no longer begins again at N0, which
+  // gave the file two blocks N2).
+  EXPECT_EQ(s.program_file(), "%100\r\nN2G90G17\r\nN4G01X5\r\nN6G00Y-2.5\r\n");
+  EXPECT_EQ(s.cols("box0", 27, 8, 3), "N4 ");
+  EXPECT_EQ(s.cols("box1", 27, 8, 3), "N6 ");
+  EXPECT_EQ(s.cols("box2", 27, 8, 3), "N8 ");  // two blocks: N advanced by 4
+  EXPECT_EQ(s.cols("box3", 27, 8, 3), "N8 ");  // Esc kept it
   // The box is gone and the screen under it is back.
   EXPECT_EQ(s.cols("after", 27, 8, 3), "   ");
 }

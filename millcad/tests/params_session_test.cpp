@@ -129,11 +129,12 @@ TEST(ParamsSession, PlaneEditAppendsAHeaderBlockAndNumbersGoOn) {
                              "type \"G01X5\"\nkey Enter\nsync\n";
   const ps::SessionResult r = job.run(script);
   expect_ran(r);
-  // Block numbers live in memory only: after a start they begin at N0.
+  // The numbers go on from the work file's last block, N4 (they no longer
+  // begin again at N0 after a start, which numbered two blocks N2).
   EXPECT_EQ(job.read(kProgram),
             "%1\r\nN2G90G17G54M3S1000F200\r\nN4G01X1Y2\r\n"
-            "N0G90G18G54M3S1000F200\r\n"
-            "N2G01X5\r\n");
+            "N6G90G18G54M3S1000F200\r\n"
+            "N8G01X5\r\n");
   auto want = saved_table();
   want[1] = "G18";
   EXPECT_EQ(job.read(kParams), lines_of(want));

@@ -150,6 +150,70 @@ TEST_F(ProgramWriter, NewProgramThenHeaderBlock) {
             "N6G01G90X1Y2\r\n");
 }
 
+// The block number after a start over an existing work file: the last
+// numbered block's number plus the step, 0 when there is none.
+TEST_F(ProgramWriter, BlockNumberGoesOnFromTheWorkFile) {
+  const std::string filler(32765 - 1, 'x');  // "N123456" across a window edge
+  const std::string digits(200000, '9');     // a number of 200000 digits
+  static const char kGarbled[] = "\xff\x00\x1a\r\nN7\x00\xfe\r\n\x80N9";
+  struct Case {
+    const char* name;
+    std::string text;  // "" with `missing`: no file
+    std::int32_t next;
+    bool missing = false;
+  };
+  const std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  const Case cases[] = {
+      {"missing file", "", 0, true},
+      {"empty file", "", 0},
+      {"designation only", "%\r\n", 0},
+      {"lathe sample head", "%\r\nN4G90G94M40M3S500F400\r\n", 6},
+      {"milling sample head", "%1\r\nN2G90G17G54M3S1000F200\r\n", 4},
+      {"whole program", "%1\r\nN2G90\r\nN4G01X5\r\nN6M05M02\r\n", 8},
+      {"the last block, not the largest", "N40G01\r\nN12G01\r\n", 14},
+      {"lines after the last block", "N8G01\r\nM2\r\n\r\nG01N30\r\n", 10},
+      {"blanks before the N", "N2\r\n \t N16X1\r\n", 18},
+      {"no line end at the end", "N2\r\nN20", 22},
+      {"LF only", "N2\nN24G0\n", 26},
+      {"N without digits", "N6\r\nNX5\r\nN\r\n", 8},
+      {"lower case is no block", "N6\r\nn10\r\n", 8},
+      {"garbled bytes", std::string(kGarbled, sizeof kGarbled - 1), 9},
+      {"a number beyond 32 bits", "N2\r\nN99999999999G01\r\n", top},
+      {"the largest number", "N2147483647\r\n", top},
+      {"a line of 200000 digits", "N2\r\nN" + digits + "\r\n", top},
+      {"a number across the window edge", filler + "\nN123456\r\n", 123458},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::file_delete(kProgram);
+    if (!c.missing) {
+      ASSERT_TRUE(plat::file_write_all(kProgram, c.text));
+    }
+    ed.block.n = 1000;
+    cad::continue_block_numbering();
+    EXPECT_EQ(ed.block.n, c.next);
+    EXPECT_EQ(plat::file_exists(kProgram), !c.missing);  // nothing is created
+  }
+}
+
+// Every append takes the number on from the file, whatever the counter
+// held: a block written in between (by the outside editor, or by another
+// editor on the same work file) is not numbered twice.
+TEST_F(ProgramWriter, AnAppendGoesOnFromWhatTheFileHoldsNow) {
+  ASSERT_TRUE(plat::file_write_all(kProgram, "%123\r\nN2G90\r\nN10G01X1\r\n"));
+  ed.block.n = 4;
+  cad::reset_program_and_redraw(3);
+  std::string more = program() + "N30G01X2\r\n";
+  ASSERT_TRUE(plat::file_write_all(kProgram, more));
+  ASSERT_EQ(cad::open_program_for_append(), 0);
+  std::string data = "G00", kind;
+  cad::emit_block(data, kind);
+  ASSERT_TRUE(cad::close_program_file());
+  EXPECT_EQ(program(),
+            "%123\r\nN2G90\r\nN10G01X1\r\nN12G90G17G54M3S1000F100\r\nN30G01X2\r\nN32G00\r\n");
+  EXPECT_EQ(ed.block.n, 34);
+}
+
 // ------------------------------------------------------------- store ------
 
 TEST_F(ProgramWriter, StoreNames) {
@@ -264,19 +328,22 @@ long peak_kib() {
   return u.ru_maxrss;
 }
 
-std::int64_t write_long_program() {
+std::int64_t write_long_program(int* last_block = nullptr) {
   plat::testing::LineWriter w;
   EXPECT_TRUE(plat::testing::open_lines(w, kProgram));
   plat::testing::add_line(w, "%5");
-  for (int n = 2; w.bytes < (16u << 20); n += 2)
+  int n = 2;
+  for (; w.bytes < (16u << 20); n += 2)
     plat::testing::add_line(w, "N" + std::to_string(n) + "G01X123.456Y-789.012");
+  if (last_block != nullptr) *last_block = n - 2;
   const auto bytes = static_cast<std::int64_t>(w.bytes);
   plat::testing::close_lines(w);
   return bytes;
 }
 
 TEST_F(ProgramWriter, ALongProgramIsShownAndStoredALineAtATime) {
-  const std::int64_t bytes = write_long_program();
+  int last = 0;
+  const std::int64_t bytes = write_long_program(&last);
   long before = peak_kib();
   const std::string rows = window_rows();
   EXPECT_LT(peak_kib() - before, 8 * 1024) << "KiB more for the window";
@@ -289,7 +356,10 @@ TEST_F(ProgramWriter, ALongProgramIsShownAndStoredALineAtATime) {
   cad::save_program_as();
   EXPECT_LT(peak_kib() - before, 8 * 1024) << "KiB more for the store copy";
   ASSERT_EQ(plat::file_open("c:\\sklad\\ab1.sof", plat::OpenMode::Input, 5), 0);
-  EXPECT_EQ(plat::file_length(5), bytes + 10);  // and the end block "N6M05M02"
+  // And the end block, numbered on from the program's last block (the
+  // counter's 6 is not used: the file already holds blocks up to `last`).
+  const std::string end_block = "N" + std::to_string(last + 2) + "M05M02\r\n";
+  EXPECT_EQ(plat::file_length(5), bytes + static_cast<std::int64_t>(end_block.size()));
   plat::file_close(5);
 }
 

@@ -154,6 +154,18 @@ void save_program_as(const StoreForm& form);
 // The block number moves on by the step (32 bits; at the top of the range
 // it stays there rather than wrap).
 void advance_block_number();
+// The number of the last numbered block of a program file (a line whose
+// first character after blanks is "N" followed by digits; a number too
+// large for 32 bits counts as the largest); `found` false, and 0, when the
+// file is missing or holds no numbered block.
+std::int32_t last_block_number(std::string_view dos_path, bool& found);
+// The block number goes on from the program work file: its last block
+// number plus the step, or 0 when it holds no numbered block.
+void continue_block_numbering();
+// The program work file opened for appending as file 2 (0, or the DOS
+// error of the open), the block number first taken on from it
+// (continue_block_numbering).
+int open_program_for_append();
 // True for a store name of 2 to `longest` letters, digits, "_" or "-".
 bool store_name_ok(std::string_view name, std::size_t longest = 7);
 // The block writers' common end: "N<n>" + body written through channel 2 as
@@ -385,7 +397,9 @@ void generate_toolpath(std::int16_t kind, std::int16_t pattern);
 void init_editor();
 // The start of every editor's init_editor: the screen set up, the delay
 // calibrated, the layout (panel edge 48, menu bar bottom 20, drawing area
-// bottom 446) and the block number step 2.
+// bottom 446), the block number step 2 and the block number the program
+// work file goes on with (continue_block_numbering; the work-file names are
+// set before).
 void start_editor_screen();
 [[noreturn]] void run_editor();
 // The work-file names (WorkFileNames) of the milling editor, as run_editor
