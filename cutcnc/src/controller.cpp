@@ -65,15 +65,18 @@ void held_key_run(bool forward, bool fast) {
                          : "Программа не запущена или завершена"_cp);
     return;
   }
-  if (!forward && ctl.history.fill <= 0) return;
+  if (!forward && !cut_to_go_back()) return;
   if (forward) f.continuing = 1;
   f.run_mode = 2;
-  ctl.feed.current = fast ? ctl.constants.fmax : plat::cint(float(ctl.constants.fmax) / 5.0f);
+  const std::int16_t feed = fast ? ctl.constants.fmax : plat::cint(float(ctl.constants.fmax) / 5.0f);
+  ctl.feed.current = feed;
   cnc::mask_keyboard();
-  if (forward)
+  if (forward) {
     run_program(2);
-  else
+  } else if (return_to_cut()) {
+    ctl.feed.current = feed;
     retrace_path(1);
+  }
   cnc::unmask_keyboard();
   f.run_mode = 0;
   if (forward && !f.running) ctl.resume = 6;
@@ -317,8 +320,13 @@ bool press_soft_key(std::int16_t item) {
       run_typed_commands();
       break;
     case 1:
-      if (ctl.history.fill <= 0) break;
+      // Only along a cut, and pierced only on it.
+      if (!cut_to_go_back()) break;
       f.run_mode = 3;
+      if (!return_to_cut()) {
+        f.run_mode = 0;
+        break;
+      }
       torch_sequence(1);
       if (ctl.stop_code != 0) {
         f.run_mode = 0;

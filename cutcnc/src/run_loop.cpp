@@ -1,7 +1,10 @@
 // The run loop: the program block by block on the table (F3, Up/PgUp) or as
 // a drawing (F4), with the kerf look-ahead, the resumption of an
 // interrupted block and the block history; going back along the recorded
-// blocks (F2, Down/PgDn); positioning at a block number (F7).
+// blocks that were cut (F2, Down/PgDn); positioning at a block number (F7).
+// The cutting oxygen is never on while the table moves where the program
+// did not cut: going back ends where the cut began, and a resumption
+// returns to where the table stopped with the torch off.
 #include <cmath>
 #include <string>
 
@@ -82,6 +85,39 @@ void motion_step(float dx, float dy) {
   ctl.stop_point = ctl.counters;
 }
 
+// Whether entry k's move was cut: a feed move made while the cutting
+// oxygen was on, as the history's cut flag records it.  A rapid, a move
+// with the oxygen off and a block that did not move were not.
+bool entry_cut(int k) {
+  const Entry& e = entry(k);
+  if (e[8] != 1.0f) return false;
+  switch (static_cast<int>(e[2])) {
+    case 1: case 2: case 3: case 40: case 41: case 42:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool at_start_of(int k, const PositionCounters& p) {
+  return float(p.x) == entry(k)[6] && float(p.y) == entry(k)[7];
+}
+
+// The point of the cut where the table stopped: where going back was
+// stopped, else where the last move of the run ended or was stopped.
+const PositionCounters& cut_point() {
+  return ctl.resume == 5 ? ctl.back_stop_point : ctl.stop_point;
+}
+
+// Back to `p` in a straight line with the cutting oxygen off, since the
+// program cut nothing along that way.  False when a stop ended the move.
+bool return_torch_off(const PositionCounters& p) {
+  if (at(p)) return true;
+  if (ctl.torch.oxygen == 1 && !ctl.flags.drawing) torch_sequence(0);
+  straight_back_to(p);
+  return ctl.stop_code == 0;
+}
+
 // The torch pierces again when a resumed block was cut.  False when the
 // pierce was refused.
 bool pierce_for(int k) {
@@ -145,13 +181,9 @@ enum class Resumed { Go, Return };
 // of the entry.
 Resumed resume_back(float& dx, float& dy) {
   const int k = ctl.history.k;
-  if (!at(ctl.back_stop_point)) {
-    torch_sequence(1);
-    if (ctl.stop_code != 0) {
-      ctl.resume = 5;
-      return Resumed::Return;
-    }
-    straight_back_to(ctl.back_stop_point);
+  if (!return_torch_off(ctl.back_stop_point)) {
+    ctl.resume = 5;
+    return Resumed::Return;
   }
   rest_of_entry(k, dx, dy);
   const Entry& e = entry(k);
@@ -172,13 +204,9 @@ Resumed resume_back(float& dx, float& dy) {
 // A move interrupted by a stop: back to the stop point, then the rest.
 Resumed resume_move(float& dx, float& dy) {
   const int k = ctl.history.k;
-  if (!at(ctl.stop_point)) {
-    torch_sequence(1);
-    if (ctl.stop_code != 0) {
-      ctl.resume = 1;
-      return Resumed::Return;
-    }
-    straight_back_to(ctl.stop_point);
+  if (!return_torch_off(ctl.stop_point)) {
+    ctl.resume = 1;
+    return Resumed::Return;
   }
   if (ctl.modal.kerf == 41 || ctl.modal.kerf == 42) {
     rest_of_entry(k, dx, dy);
@@ -226,6 +254,17 @@ bool between_blocks() {
 }
 
 }  // namespace
+
+bool cut_to_go_back() {
+  if (ctl.history.fill <= 0) return false;
+  const bool again = ctl.resume == 5;
+  const int k = again ? ctl.back_index : ctl.history.k;
+  if (!entry_cut(k)) return false;
+  // Gone back along the whole of entry k already, to where the cut began.
+  return !(again && at_start_of(k, ctl.back_stop_point) && (k <= 1 || !entry_cut(k - 1)));
+}
+
+bool return_to_cut() { return return_torch_off(cut_point()); }
 
 bool fits_counters(float x, float y) {
   const MachineConstants& k = ctl.constants;
@@ -370,6 +409,7 @@ void retrace_path(std::int16_t unused) {
     step_back_of_entry = true;
   }
   const bool had_next = ctl.back_has_next != 0 && step_back_of_entry;
+  const int first = k;
   move_back(k, false);
   if (ctl.stop_code != 0) {
     stopped(k, had_next);
@@ -385,6 +425,15 @@ void retrace_path(std::int16_t unused) {
       ctl.modal.kerf = 40;
       ctl.targets.start_x = ctl.targets.last_x = ctl.targets.x;
       ctl.targets.start_y = ctl.targets.last_y = ctl.targets.y;
+      return;
+    }
+    // The newest move that was not cut ended where the cut began: going
+    // back ends there, kept as a stop at the start of the cut's first move.
+    // F3 takes that move up again and the program goes on after it; after a
+    // jog the table returns there with the torch off, and it pierces there
+    // when the oxygen is off.
+    if (!entry_cut(k)) {
+      stopped(k + 1, k + 1 != first || had_next);
       return;
     }
     text_at(29, 2, std::to_string(k) + "  ");

@@ -61,7 +61,8 @@ TEST_F(RunLoop, The301stMovingBlockGoesToEntry0AndTheCountReads300) {
 }
 
 TEST_F(RunLoop, GoingBackRetracesTheBlocksToTheFirst) {
-  program("G90G1X10Y0\r\nG3X0Y10I0J0\r\nG1X0Y20\r\n");
+  // Going back follows only moves that were cut: M71 makes all three a cut.
+  program("M71\r\nG90G1X10Y0\r\nG3X0Y10I0J0\r\nG1X0Y20\r\n");
   draw_all();
   ctl.flags.drawing = 0;
   ASSERT_EQ(ctl.history.k, 3);
@@ -70,8 +71,67 @@ TEST_F(RunLoop, GoingBackRetracesTheBlocksToTheFirst) {
   EXPECT_EQ(ctl.counters.x, 0);
   EXPECT_EQ(ctl.counters.y, 0);
   EXPECT_EQ(ctl.history.fill, 0);
-  EXPECT_EQ(ctl.file_pos, 1);  // entry 1's block comes next
+  EXPECT_EQ(ctl.file_pos, 6);  // entry 1's block comes next
   EXPECT_EQ(ctl.modal.kerf, 40);
+}
+
+TEST_F(RunLoop, GoingBackEndsWhereTheCutBeganAndGoesOnFromTheMoveAfter) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* first_cut;    // the block the cut began with
+    PositionCounters start;   // where it began
+    PositionCounters end;     // the program's end point
+  };
+  const Case cases[] = {
+      {"after a rapid", "G90G0X10Y0\r\nM71\r\nG1X20\r\nY10\r\n", "G1X20", {1000, 0}, {2000, 1000}},
+      {"after a move with the oxygen off", "G90M71\r\nG1X10\r\nM74\r\nY10\r\nM71\r\nX20\r\n",
+       "X20", {1000, 1000}, {2000, 1000}},
+      {"the newest move only", "G90G0X10Y0\r\nM71\r\nG1X20\r\n", "G1X20", {1000, 0}, {2000, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    program(c.text);
+    draw_all();
+    ctl.flags.drawing = 0;
+    ASSERT_EQ(ctl.counters.x, c.end.x);
+    ASSERT_EQ(ctl.counters.y, c.end.y);
+    ASSERT_TRUE(cut_to_go_back());
+    retrace_path(1);
+    EXPECT_EQ(ctl.counters.x, c.start.x);
+    EXPECT_EQ(ctl.counters.y, c.start.y);
+    // The program goes on with the cut's first move, and going back has
+    // nothing further to follow.
+    EXPECT_EQ(ctl.resume, 5);
+    EXPECT_EQ(ctl.history.position[std::size_t(ctl.history.k)],
+              std::int32_t(c.text.find(c.first_cut)) + 1);
+    EXPECT_FALSE(cut_to_go_back());
+    draw_all();
+    EXPECT_EQ(ctl.counters.x, c.end.x);
+    EXPECT_EQ(ctl.counters.y, c.end.y);
+  }
+}
+
+TEST_F(RunLoop, NothingToGoBackAlongUnlessTheNewestMoveWasCut) {
+  struct Case {
+    const char* text;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"G90G1X10\r\n", false},                  // the oxygen never on
+      {"G90M71\r\nG1X10\r\nG0X30\r\n", false},   // a rapid last
+      {"G90M71\r\nG1X10\r\nM74\r\nX30\r\n", false},
+      {"G90M71\r\nG0X10\r\nG1X30\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUp();
+    program(c.text);
+    draw_all();
+    ctl.flags.drawing = 0;
+    EXPECT_EQ(cut_to_go_back(), c.cut);
+  }
 }
 
 TEST_F(RunLoop, AWayBackStoppedOnItsFirstStepIsTakenUpAgainForward) {

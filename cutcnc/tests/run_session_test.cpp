@@ -62,8 +62,67 @@ TEST_F(CutRun, EscStopsTheCutF2GoesBackAndF3GoesOn) {
   EXPECT_EQ(position(grid(r, "done")), "Y   20.00|X  100.00");
 }
 
+// The flame only along the cut: going back after a stop in the cut ends
+// where the cut began, and F3 goes on with the cut without the rapid.
+TEST_F(CutRun, F2GoesBackAlongTheCutOnlyAndF3GoesOnWithIt) {
+  store("ZZCUT.SOR", "G90G0X10Y0\r\nM71\r\nG1X60F1000\r\nM74\r\nM2\r\n");
+  const auto r = run(std::string(kReady) + kChooseLast +
+                     "key F3\nkey Enter\nwait 3000\nkey Esc\nwait 500\nsync\nsnap stopped\n"
+                     "key F2\nkey Enter\nwait 8000\nsync\nsnap back\n"
+                     "key F3\nkey Enter\n" + kEndMessage + "sync\nsnap done\nend\n");
+  const double stopped = std::stod(cells(grid(r, "stopped"), 7, 51, 8));
+  EXPECT_GT(stopped, 20.0);
+  EXPECT_LT(stopped, 55.0);
+  EXPECT_EQ(position(grid(r, "back")), "Y    0.00|X   10.00");
+  EXPECT_EQ(position(grid(r, "done")), "Y    0.00|X   60.00");
+  // The only timer ramp is the rapid's, before the program's pierce (A
+  // clear 04h from F4): none while going back or going on.
+  const auto log = port_log(r.dir);
+  const auto w = writes(log, {kPortA});
+  long first_pierce = -1;
+  for (std::size_t i = 1; i < w.size() && first_pierce < 0; ++i)
+    if (w[i].value == 0xF0 && w[i - 1].value == 0xF4) first_pierce = w[i].ms;
+  ASSERT_GE(first_pierce, 0);
+  const auto t = writes(log, {kTimer});
+  ASSERT_FALSE(t.empty());
+  EXPECT_LT(t.back().ms, first_pierce);
+}
+
+// After a jog the table returns to where it stopped with the torch off,
+// and only there pierces (F3 to go on, F2 to go back).
+TEST_F(CutRun, AfterAJogTheTableReturnsBeforeItPierces) {
+  store("ZZCUT.SOR", "G90G1F1000\r\nM71\r\nX100\r\nM2\r\n");
+  const char kJog[] =
+      "key F10\nkey Enter\nsync\nkey 5\nsync\npress Right\nwait 600\nrelease Right\nwait 200\n"
+      "sync\nkey Esc\nsync\nsnap jogged\n";
+  // The preheat holds until the status input says it is over.
+  const char kPierce[] =
+      "port_in 0x300 0x20\nkey Enter\nwait_text 6 15 \"Прогреваем\" 60000\nsnap pierce\n"
+      "port_in 0x300 0\n";
+  struct Case {
+    const char* key;
+    std::string after;
+    const char* where;  // the read-outs at the end
+  };
+  const Case cases[] = {
+      {"F3", std::string(kEndMessage) + "sync\nsnap done\n", "Y    0.00|X  100.00"},
+      {"F2", "wait 8000\nsync\nsnap done\n", "Y    0.00|X    0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const auto r = run(std::string(kReady) + kChooseLast +
+                       "key F3\nkey Enter\nwait 3000\nkey Esc\nwait 500\nsync\nsnap stopped\n" + kJog +
+                       "key " + c.key + "\n" + kPierce + c.after + "end\n");
+    const std::string stopped = position(grid(r, "stopped"));
+    EXPECT_NE(position(grid(r, "jogged")), stopped);
+    EXPECT_EQ(position(grid(r, "pierce")), stopped);
+    EXPECT_EQ(position(grid(r, "done")), c.where);
+  }
+}
+
 TEST_F(CutRun, DownRunsBackWhileHeld) {
-  store("ZZCUT.SOR", "G90G1F1000\r\nX100\r\nM2\r\n");
+  // Going back follows a cut: the move is cut with the oxygen on (M71).
+  store("ZZCUT.SOR", "G90G1F1000\r\nM71\r\nX100\r\nM2\r\n");
   const auto r = run(std::string(kReady) + kChooseLast +
                      "key F3\nkey Enter\nwait 3000\nkey Esc\nwait 500\nsync\nsnap stopped\n"
                      "press Down\nwait 400\nrelease Down\nwait 500\nsync\nsnap back\nend\n");

@@ -140,6 +140,13 @@ void run_program(std::int16_t mode);
 // True when the counts of (x, y) mm fit the 32-bit counters.
 bool fits_counters(float x, float y);
 void retrace_path(std::int16_t unused);
+// True when going back has a cut to follow: the newest move (or the one
+// going back was stopped in) was cut, and the table has not yet gone back
+// to where that cut began.
+bool cut_to_go_back();
+// The table back, in a straight line with the torch off, to the point of
+// the cut where it stopped (after a jog); false when a stop ended the move.
+bool return_to_cut();
 void position_at_block(std::int16_t n);
 void empty_history();
 // The program's zero where the table stands: counters and targets 0, kerf
