@@ -107,6 +107,11 @@ std::string user_settings_path();
 // ends in _EDITOR, _ROOT, _DIR, _PATH, _PROGRAM, _COMMAND, _EXEC or
 // _SESSION): never taken from the settings file in the DOS root.
 bool trusted_setting(std::string_view name);
+// A setting that describes the machine's ports (its name holds _PORT, as in
+// CNC_PORT_<hex>, CNC_MILLCNC_PORT1 and CNC_LATHECNC_SPINDLE_PORT, or starts
+// with CNC_CUTCNC_): never taken from the settings file in the DOS root
+// either.
+bool machine_setting(std::string_view name);
 // A setting from the environment or the per-user file only.
 std::string user_setting(std::string_view name, std::string_view fallback = {});
 // Flushes the files open for writing (before another program reads them).

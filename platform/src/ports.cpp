@@ -2,7 +2,18 @@
 // to it or given to it by a setting (CNC_PORT_<hex>=<value>) or by the
 // script; 60h is the keyboard data port, 21h the interrupt mask.  Every
 // access is logged with its time; no real port is ever touched.
+//
+// The port log file: one line per access ("hh:mm:ss.mmm in 300 7F"), except
+// that a run of identical reads of one port, one after another with no other
+// access between them, is one line, the first read's, with the run's count
+// appended ("... in 300 7F x51234"), written when the run ends: at the next
+// other access, and when the logs are flushed (before a start in place and at
+// the program's end).  A program polling its status port so keeps its log
+// small, and every change stays in it, in order.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -23,6 +34,19 @@ struct Ports {
   std::map<int, std::uint8_t> value;  // latched bytes
   std::vector<std::string> log;       // in-process copy, without times
 };
+
+// The run of identical reads not yet written to the log file: plain bytes
+// and numbers, so that it can also be written out where nothing may be
+// allocated.
+struct RepeatedRead {
+  int port = -1;             // -1: no run
+  int value = 0;
+  std::int64_t count = 0;    // reads in the run
+  char line[48] = {};        // the first read's line, without its newline
+  std::size_t line_size = 0;
+};
+
+RepeatedRead g_repeat;
 
 Ports& P() {
   // Never destroyed: the exit handlers still use it.
@@ -57,16 +81,63 @@ void log_access(const char* dir, int port, int value) {
   std::snprintf(b, sizeof b, "%s %X %02X", dir, port, value & 0xFF);
   if (rt::mode() == rt::Mode::InProcess) {
     if (P().log.size() < kMemoryLogLimit) P().log.emplace_back(b);
-  } else {
-    detail::log_line("ports.log", rt::log_time() + " " + b);
+    return;
   }
+  const bool read = dir[0] == 'i';
+  RepeatedRead& r = g_repeat;
+  if (read && r.port == port && r.value == (value & 0xFF) && r.count < INT64_MAX) {
+    ++r.count;
+    return;
+  }
+  rt::ports_log_settle();
+  const std::string line = rt::log_time() + " " + b;
+  if (!read) {
+    detail::log_line("ports.log", line);
+    return;
+  }
+  // A read opens a run; its line waits until the run ends.
+  r.port = port;
+  r.value = value & 0xFF;
+  r.count = 1;
+  r.line_size = std::min(line.size(), sizeof r.line);
+  std::memcpy(r.line, line.data(), r.line_size);
 }
 
 }  // namespace
 
 namespace rt {
 
-void ports_reset() { P() = Ports{}; }
+std::size_t ports_log_pending(char* out, std::size_t size) {
+  const RepeatedRead& r = g_repeat;
+  if (r.port < 0 || size == 0) return 0;
+  std::size_t n = 0;
+  auto put = [&](char c) {
+    if (n < size) out[n++] = c;
+  };
+  for (std::size_t i = 0; i < r.line_size; ++i) put(r.line[i]);
+  if (r.count > 1) {
+    char digits[24];
+    int d = 0;
+    for (std::int64_t c = r.count; c > 0 && d < 24; c /= 10) digits[d++] = static_cast<char>('0' + c % 10);
+    put(' ');
+    put('x');
+    while (d > 0) put(digits[--d]);
+  }
+  put('\n');
+  return n;
+}
+
+void ports_log_settle() {
+  char b[96];
+  const std::size_t n = ports_log_pending(b, sizeof b);
+  g_repeat = RepeatedRead{};
+  if (n > 1) detail::log_line("ports.log", std::string_view(b, n - 1));
+}
+
+void ports_reset() {
+  P() = Ports{};
+  g_repeat = RepeatedRead{};
+}
 
 void port_set_input(int port, int value) {
   P().value[port_number(port)] = static_cast<std::uint8_t>(value & 0xFF);

@@ -130,6 +130,7 @@ void logs_reset() {
 }
 
 void logs_open(const std::string& dir, bool truncate) {
+  ports_log_settle();
   Runtime& r = R();
   for (auto& [name, f] : r.files) std::fclose(f);
   r.files.clear();
@@ -142,6 +143,7 @@ void logs_open(const std::string& dir, bool truncate) {
 }
 
 void logs_flush() {
+  ports_log_settle();
   for (auto& [name, f] : R().files) std::fflush(f);
 }
 

@@ -152,6 +152,14 @@ void port_set_input(int port, int value);
 const std::vector<std::string>& port_log();
 void ports_save(std::string& out);
 void ports_load(std::string_view name, std::string_view value);
+// The port log keeps a run of identical reads of one port as one line with
+// the run's count, written when the run ends.  ports_log_settle writes the
+// pending line to the log now (logs_flush calls it).  ports_log_pending puts
+// that line, newline included, into `out` without allocating or writing
+// anything (safe in a signal handler) and returns its length, 0 when none is
+// pending.
+void ports_log_settle();
+std::size_t ports_log_pending(char* out, std::size_t size);
 
 // ------------------------------------------------------------------ logs --
 

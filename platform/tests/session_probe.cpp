@@ -9,7 +9,8 @@
 // c:\probe\third.exe, a path the platform does not start;  l a line
 // input, shown on row 8;  b busy for ever (draws, polls, never idle);
 // s spins for ever without polling;  t the time on row 9;  p port 379h on
-// row 10 and writes 55h to port 378h;  q ends the program.
+// row 10 and writes 55h to port 378h;  r reads port 379h ten times;  q ends
+// the program.
 #include <cstdio>
 #include <string>
 
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
       std::snprintf(line, sizeof line, "port %02X", plat::inp(0x379));
       plat::print_at(10, 1, line);
       plat::outp(0x378, 0x55);
+    } else if (k == "r") {
+      for (int i = 0; i < 10; ++i) (void)plat::inp(0x379);
     } else if (k == "q") {
       plat::end_program();
     }

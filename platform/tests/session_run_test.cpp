@@ -148,6 +148,31 @@ TEST(SessionRun, PortsAndClockFromTheScriptAreLoggedWithTheirTime) {
   EXPECT_TRUE(std::regex_match(ports[1], std::regex(R"(07:15:00\.\d\d\d out 378 55)"))) << ports[1];
 }
 
+// Identical reads of a port one after another are one line with their count
+// (the first read's time); any other access or value ends the run, and the
+// run still open at the end is written out too.
+TEST(SessionRun, RepeatedReadsOfAPortAreOneLineWithTheirCount) {
+  const auto r = ps::run_session(kProbe,
+                                 "port_in 0x379 0x40\n"
+                                 "key \"r\"\n"
+                                 "sync\n"
+                                 "port_in 0x379 0x41\n"
+                                 "key \"r\"\n"
+                                 "sync\n"
+                                 "key \"p\"\n"
+                                 "sync\n"
+                                 "key \"r\"\n"
+                                 "sync\n"
+                                 "end\n");
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  std::vector<std::string> got;
+  for (const std::string& l : ps::lines(ps::read_log(r.dir, "ports.log")))
+    got.push_back(l.substr(l.find(' ') + 1));
+  const std::vector<std::string> want = {"in 379 40 x10", "in 379 41 x11", "out 378 55",
+                                         "in 379 41 x10"};
+  EXPECT_EQ(got, want);
+}
+
 TEST(SessionRun, LineInputTakesALongTypedLineWithEscapes) {
   const auto r = ps::run_session(kProbe,
                                  "key \"l\"\n"

@@ -1,5 +1,6 @@
 // Where settings come from: the environment, then the per-user file, then
-// the DOS root's cnc.ini, which may not choose a program or a host place.
+// the DOS root's cnc.ini, which may not choose a program or a host place nor
+// move the machine's ports.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -36,7 +37,9 @@ class Settings : public ::testing::Test {
   }
   static constexpr const char* kNames[] = {"CNC_EDITOR",      "CNC_LOG_DIR",   "CNC_DOS_ROOT",
                                            "CNC_TEST_PLAIN",  "CNC_TEST_BOTH", "CNC_TEST_ENV",
-                                           "CNC_MILLCNC_PORT1"};
+                                           "CNC_MILLCNC_PORT1", "CNC_CUTCNC_PORT_A",
+                                           "CNC_CUTCNC_STATUS", "CNC_CUTCNC_TIMER_BASE",
+                                           "CNC_LATHECNC_SPINDLE_PORT", "CNC_PORT_379"};
   std::string root, config;
 };
 
@@ -49,7 +52,12 @@ TEST_F(Settings, EnvironmentThenUserFileThenRootFile) {
        "CNC_DOS_ROOT=/\r\n"
        "CNC_TEST_PLAIN=root\r\n"
        "CNC_TEST_BOTH=root\r\n"
-       "CNC_MILLCNC_PORT1=3F0\r\n");
+       "CNC_MILLCNC_PORT1=3F0\r\n"
+       "CNC_CUTCNC_PORT_A=&H378\r\n"
+       "CNC_CUTCNC_STATUS=&H379\r\n"
+       "CNC_CUTCNC_TIMER_BASE=10\r\n"
+       "CNC_LATHECNC_SPINDLE_PORT=&H300\r\n"
+       "CNC_PORT_379=FFh\r\n");
   ::setenv("CNC_TEST_ENV", "env", 1);
   struct {
     const char* name;
@@ -59,12 +67,33 @@ TEST_F(Settings, EnvironmentThenUserFileThenRootFile) {
       {"CNC_LOG_DIR", "fallback"},          // a host place: never from the root
       {"CNC_DOS_ROOT", "fallback"},
       {"CNC_TEST_PLAIN", "root"},           // starts nothing: the root's file may give it
-      {"CNC_MILLCNC_PORT1", "3F0"},
+      // The machine's ports: never from the data (the milling machine's
+      // port was once taken from the root's file).
+      {"CNC_MILLCNC_PORT1", "fallback"},
+      {"CNC_CUTCNC_PORT_A", "fallback"},
+      {"CNC_CUTCNC_STATUS", "fallback"},
+      {"CNC_CUTCNC_TIMER_BASE", "fallback"},
+      {"CNC_LATHECNC_SPINDLE_PORT", "fallback"},
+      {"CNC_PORT_379", "fallback"},
       {"CNC_TEST_BOTH", "user"},
       {"CNC_TEST_ENV", "env"},
   };
   for (const auto& c : cases) EXPECT_EQ(plat::setting(c.name, "fallback"), c.want) << c.name;
   EXPECT_EQ(plat::detail::user_setting("CNC_TEST_PLAIN", "none"), "none");
+}
+
+TEST_F(Settings, MachinePortsComeFromTheEnvironmentOrTheUserFileOnly) {
+  spit(root + "/cnc.ini", "CNC_CUTCNC_PORT_A=&H378\r\nCNC_PORT_379=FFh\r\n");
+  spit(config + "/cncsuite/cnc.ini", "CNC_CUTCNC_STATUS=&H2F9\nCNC_PORT_379=7Fh\n");
+  ::setenv("CNC_CUTCNC_PORT_A", "&H2F8", 1);
+  plat::detail::settings_reload();
+  EXPECT_EQ(plat::setting("CNC_CUTCNC_PORT_A", "&H306"), "&H2F8");
+  EXPECT_EQ(plat::setting("CNC_CUTCNC_STATUS", "&H300"), "&H2F9");
+  EXPECT_EQ(plat::setting("CNC_PORT_379"), "7Fh");
+  // What a port nobody wrote reads: the user's setting, not the root's.
+  EXPECT_EQ(plat::inp(0x379), 0x7F);
+  ::unsetenv("CNC_CUTCNC_PORT_A");
+  EXPECT_EQ(plat::setting("CNC_CUTCNC_PORT_A", "&H306"), "&H306");
 }
 
 TEST_F(Settings, RootFileNeverStartsTheEditor) {
