@@ -2,6 +2,8 @@
 // with F5 and cut with F3, stopped, gone back along and on again, held-key
 // runs, positioning, the history count, the listing and help pages, the
 // kerf value, typed blocks, N browsing and the jog.
+#include <algorithm>
+
 #include "session_support.h"
 
 namespace {
@@ -171,6 +173,32 @@ TEST_F(CutRun, HelpTextInPagesOf15) {
   EXPECT_EQ(cells(grid(r, "page1"), 25, 1, 12), "help line 15");
   EXPECT_EQ(cells(grid(r, "page1"), 11, 1, 12), "help line 1 ");
   EXPECT_EQ(cells(grid(r, "page2"), 25, 1, 12), "help line 20");
+}
+
+// The installed help text: each line scrolls in at row 25 of the window
+// (rows 10-25, 76 columns), and every line is seen whole on its page.
+TEST_F(CutRun, InstalledHelpTextShowsWholeLines) {
+  run("sync\nend\n");  // lays the help text out
+  const std::vector<std::string> help = ps::lines(ps::read_file(root + "/stanok/helpgaz.dat"));
+  ASSERT_GT(help.size(), 15u);
+  const std::size_t pages = (help.size() + 14) / 15;
+  std::string script = "sync\nkey F1\nkey Enter\nsync\ntype \"M66\\n\"\nsync\n";
+  for (std::size_t p = 0; p < pages; ++p)
+    script += "snap page" + std::to_string(p) + "\nkey Space\nsync\n";
+  // A text of whole pages waits once more at its end.
+  if (help.size() % 15 == 0) script += "key Space\nsync\n";
+  const auto r = run(script + "key Esc\nsync\nend\n");
+
+  for (std::size_t p = 0; p < pages; ++p) {
+    const std::string g = grid(r, "page" + std::to_string(p));
+    const std::size_t shown = std::min(help.size(), 15 * (p + 1));
+    for (std::size_t k = 0; k < 16 && k < shown; ++k) {
+      std::string line = help[shown - 1 - k];
+      line.resize(76, ' ');
+      EXPECT_EQ(cells(g, 25 - int(k), 1, 76), line) << "page " << p << " line " << shown - k;
+    }
+  }
+  EXPECT_EQ(cells(grid(r, "page0"), 11, 1, 18), cp("Стол газовой резки"));
 }
 
 TEST_F(CutRun, F6SetsTheKerfValue) {

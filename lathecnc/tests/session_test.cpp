@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "plat/cp866.h"
 #include "plat/session_run.h"
@@ -131,6 +132,35 @@ TEST_F(LatheSession, TouchOffAndChangePlace) {
   EXPECT_EQ(cells(g, 4, 65, 11), std::string("Zс  -20.000"_cp));
   EXPECT_EQ(cells(g, 8, 50, 10), "X   36.000");
   EXPECT_EQ(cells(g, 7, 65, 11), std::string("Xи   36.000"_cp));
+}
+
+// M66 shows the installed help text in pages of 24 rows (5-28) from column
+// 67 to the screen edge, 14 columns: Enter clears the window for the next
+// page.  The window closes as soon as the text ends, so a last page that is
+// not full would be gone before it could be read: the text fills whole
+// pages, and each of them waits for its key.
+TEST_F(LatheSession, HelpTextShowsWholeLinesInWholePagesOf24) {
+  run("sync\nend\n");  // lays the help text out
+  const std::vector<std::string> help = ps::lines(ps::read_file(root + "/stanok/helptok.dat"));
+  ASSERT_FALSE(help.empty());
+  ASSERT_EQ(help.size() % 24, 0u) << help.size() << " lines";
+  const std::size_t pages = help.size() / 24;
+  std::string script = "sync\nkey F1\nkey Enter\nsync\ntype \"M66\\n\"\nsync\n";
+  for (std::size_t p = 0; p < pages; ++p)
+    script += "snap page" + std::to_string(p) + "\nkey Enter\nsync\n";
+  const auto r = run(script + "snap closed\nkey Esc\nsync\nend\n");
+
+  EXPECT_EQ(cells(ps::snap_grid(r.dir, "page0"), 5, 67, 12), std::string("Токарный ЧПУ"_cp));
+  for (std::size_t p = 0; p < pages; ++p) {
+    const std::string g = ps::snap_grid(r.dir, "page" + std::to_string(p));
+    for (std::size_t i = 0; i < 24; ++i) {
+      std::string line = help[24 * p + i];
+      line.resize(14, ' ');
+      EXPECT_EQ(cells(g, 5 + int(i), 67, 14), line) << "page " << p << " row " << 5 + i;
+    }
+  }
+  // The key panel is back once the last page is gone.
+  EXPECT_EQ(cells(ps::snap_grid(r.dir, "closed"), 25, 67, 13), std::string("M99 выход ДОС"_cp));
 }
 
 }  // namespace

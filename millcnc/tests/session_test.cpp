@@ -2,12 +2,15 @@
 // sessions of the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "plat/cp866.h"
+#include "plat/platform.h"
 #include "plat/session_run.h"
 #include "snap_cells.h"
 
@@ -151,12 +154,34 @@ TEST_F(MachineSession, M77RewritesTheStoreListing) {
   EXPECT_EQ(listing, "A.SOF\r\nB.SOF\r\nPROME.DOC\r\n");
 }
 
-TEST_F(MachineSession, HelpTextIsListed) {
+// M66 lists the installed help text in the 12 columns of rows 5-27: each
+// line scrolls in at row 27, upper-cased, and after every 23 lines Enter
+// shows the next ones.  Every line is seen whole on its page.
+TEST_F(MachineSession, HelpTextIsListedWholeInPagesOf23) {
   write_file(root + "/kalniro/saprfrez/program.dat", "M66\r\nM2\r\n");
-  const auto r = run("sync\nkey F3\nkey Enter\nsync\nsnap page1\nkey Esc\nsync\nend\n");
-  const std::string g = grid(r, "page1");
-  EXPECT_EQ(cells(g, 5, 67, 8), cp("КЛАВИШИ:"_cp));  // waits after 23 lines
-  EXPECT_EQ(cells(g, 27, 67, 12), cp("G2 ДУГА ЧС  "_cp));
+  run("sync\nend\n");  // lays the help text out
+  const std::vector<std::string> help =
+      ps::lines(ps::read_file(root + "/kalniro/saprfrez/helpfrz.dat"));
+  ASSERT_GT(help.size(), 23u);
+  const std::size_t pages = (help.size() + 22) / 23;
+  std::string script = "sync\nkey F3\nkey Enter\nsync\n";
+  for (std::size_t p = 0; p < pages; ++p) {
+    script += "snap page" + std::to_string(p) + "\n";
+    if (p + 1 < pages) script += "key Enter\nsync\n";
+  }
+  const auto r = run(script + "key Esc\nsync\nend\n");
+
+  // The first page begins with the machine's name.
+  EXPECT_EQ(cells(grid(r, "page0"), 5, 67, 12), cp("ФРЕЗЕРНЫЙ   "_cp));
+  for (std::size_t p = 0; p < pages; ++p) {
+    const std::string g = grid(r, "page" + std::to_string(p));
+    const std::size_t shown = std::min(help.size(), 23 * (p + 1));
+    for (std::size_t k = 0; k < 23 && k < shown; ++k) {
+      std::string line = plat::ucase(help[shown - 1 - k]);
+      line.resize(12, ' ');
+      EXPECT_EQ(cells(g, 27 - int(k), 67, 12), line) << "page " << p << " line " << shown - k;
+    }
+  }
 }
 
 TEST_F(MachineSession, M99EndsTheProgram) {
