@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/editor.h"
@@ -281,22 +282,17 @@ TEST_F(Frame, OtherModesOnlyResetTheTextColour) {
   EXPECT_EQ(pt::row_text(29), row29);
 }
 
-TEST_F(Frame, WaitClickReturnsThreeForEsc) {
-  pt::mouse_move(384, 192);
-  pt::push_key('\x1b');
-  int16_t result = 0;
-  cad::wait_click(result);
-  EXPECT_EQ(result, 3);
-  EXPECT_EQ(pt::row_text(30).substr(54, 10), "X  100.000");  // read-out kept up
-}
-
-// At a pick prompt Esc gives the choice up: it answers as the right button.
-TEST_F(Frame, WaitPickReturnsTheRightButtonForEsc) {
-  pt::mouse_move(384, 192);
-  pt::push_key('\x1b');
-  int16_t result = 0;
-  cad::wait_pick(result);
-  EXPECT_EQ(result, 2);
+// Esc answers wait_click with 3 (as both buttons); at a pick prompt
+// (wait_pick) it gives the choice up, answering as the right button.
+TEST_F(Frame, EscAnswersWaitClickWithThreeAndWaitPickAsTheRightButton) {
+  for (const auto& [wait, answer] : {std::pair{&cad::wait_click, 3}, {&cad::wait_pick, 2}}) {
+    pt::mouse_move(384, 192);
+    pt::push_key('\x1b');
+    int16_t result = 0;
+    wait(result);
+    EXPECT_EQ(result, answer);
+    EXPECT_EQ(pt::row_text(30).substr(54, 10), "X  100.000");  // read-out kept up
+  }
 }
 
 }  // namespace
