@@ -29,6 +29,7 @@ struct Run {
   i16 process;
   float cycle;
   bool dry;  // work everything out, draw and write nothing
+  cad::StartCorner corner{};  // a closed contour's corner at its start
   cad::CopyPlace place{};
   bool started = false;     // the rapid approach of this copy is written
   bool not_finite = false;  // a value no block may carry
@@ -108,17 +109,22 @@ void record_block(Run& run, i16 kind) {
 }
 
 // The rapid approach of a cut: beside the kerf-compensated start, the
-// small safe distance farther from the contour.
+// small safe distance farther from the contour; for a closed contour with
+// a corner at its start, beside the corner's kerf point.
 void approach(Run& run) {
   const cad::ContourArray& c = run.contour;
   cad::CurrentElement& el = ed.el;
   float x0 = el.x, y0 = el.y, x1 = c.x(1), y1 = c.y(1);
-  float x2 = c.x(2), y2 = c.y(2), r2 = c.r(2), xc2 = 0, yc2 = 0;
-  i16 kind1 = 0, kind2 = c.kind(2);
-  if (is_arc(kind2)) centre_of(x1, y1, x2, y2, r2, kind2, xc2, yc2);
   const float width = ed.offset.width;
   ed.offset.width = width + 2.0f * ed.num.safe_distance;
-  cad::offset_point(x0, y0, x1, y1, x2, y2, xc2, yc2, kind1, kind2);
+  if (run.corner.corner) {
+    cad::offset_start_corner(run.corner, x1, y1);
+  } else {
+    float x2 = c.x(2), y2 = c.y(2), r2 = c.r(2), xc2 = 0, yc2 = 0;
+    i16 kind1 = 0, kind2 = c.kind(2);
+    if (is_arc(kind2)) centre_of(x1, y1, x2, y2, r2, kind2, xc2, yc2);
+    cad::offset_point(x0, y0, x1, y1, x2, y2, xc2, yc2, kind1, kind2);
+  }
   ed.offset.width = width;
   el.kind = 0;
   el.x = x1;
@@ -129,16 +135,28 @@ void approach(Run& run) {
   record_block(run, 0);
 }
 
+// A cut of a closed contour with a corner at its start begins and ends at
+// the corner's kerf point, and its pieces of no length there are no
+// elements: they give no block.
 void pass(Run& run) {
   const cad::ContourArray& c = run.contour;
   cad::CurrentElement& el = ed.el;
   const bool cutting = run.process == kCutting;
+  const cad::StartCorner& sc = run.corner;
+  const bool corner = cutting && sc.corner;
+  float corner_x = 0, corner_y = 0;
+  if (corner) cad::offset_start_corner(sc, corner_x, corner_y);
   float px = el.x, py = el.y;  // the previous contour point
   const int last = c.elements + 1;
   for (int k = 1; k <= last; ++k) {
     const i16 kind = c.kind(k);
     float x = c.x(k), y = c.y(k), r = c.r(k);
     float ci = 0, cj = 0;
+    if (corner && ((k > 1 && k < sc.first) || k > sc.last)) {
+      px = x;
+      py = y;
+      continue;
+    }
     if (cutting) {
       i16 next_kind = 0;
       float nx = x, ny = y, nr = 0, xc2 = 0, yc2 = 0;
@@ -153,7 +171,10 @@ void pass(Run& run) {
       float ax = px, ay = py;
       px = x;
       py = y;
-      if (ed.offset.width != 0.0f) {
+      if (ed.offset.width != 0.0f && corner && (k == 1 || k == sc.last)) {
+        x = corner_x;
+        y = corner_y;
+      } else if (ed.offset.width != 0.0f) {
         el.i = ci;
         el.j = cj;
         i16 k1 = kind;
@@ -218,7 +239,7 @@ bool write_toolpath(const cad::ContourArray& contour, const cad::Repetition& rep
   // The dry run starts from the same point and width as the real one.
   const cad::CurrentElement el = ed.el;
   const float width = ed.offset.width;
-  Run dry{contour, rep, machining_kind, process, cycle, true};
+  Run dry{contour, rep, machining_kind, process, cycle, true, cad::start_corner(contour)};
   run_copies(dry);
   ed.el = el;
   ed.offset.width = width;
@@ -231,7 +252,7 @@ bool write_toolpath(const cad::ContourArray& contour, const cad::Repetition& rep
     cad::prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return false;
   }
-  Run real{contour, rep, machining_kind, process, cycle, false};
+  Run real{contour, rep, machining_kind, process, cycle, false, dry.corner};
   run_copies(real);
   cad::close_program_file();
   return true;

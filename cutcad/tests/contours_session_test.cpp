@@ -90,6 +90,24 @@ TEST(CutContoursSession, TheMachiningStartOnTheFirstLineAndOnACorner) {
   }
 }
 
+// The machining start put on the corner (100, 0), then the square cut from
+// there: the piece of no length that now begins the contour gives no block,
+// and the cut begins and ends at the corner's kerf point (101, -1) with the
+// pierce 1 farther out on the same corner, beside the part.
+TEST(CutContoursSession, AMachiningStartOnACornerIsCutRoundThatCorner) {
+  CutJob job;
+  job.write(kContours, kSquare);
+  const std::string choose = "wait_text 29 1 \"Левой кнопкой выбирите начало нужного контура!\"\n";
+  const ps::SessionResult r = job.run(
+      press(320, 240, "right") + "wait_text 29 1 \"Левой кнопкой выбирите начало обработки!\"\n" +
+      press(420, 240) + idle_prompt() + menu(kMachining, 7) + choose + press(420, 240) + choose +
+      press(300, 300, "right") + idle_prompt());
+  expect_ran(r);
+  EXPECT_EQ(job.read(kProgram),
+            "N0G00G40G90X102Y-2\r\nN2G71\r\nN4G01G42D1X101Y-1\r\nN6G01X101Y101\r\n"
+            "N8G01X-1Y101\r\nN10G01X-1Y-1\r\nN12G01X101Y-1\r\nN14G40G74\r\n");
+}
+
 TEST(CutContoursSession, AnEmptyContourFileIsSaidAndLeftAlone) {
   CutJob job;
   job.write(kContours, "");
@@ -176,9 +194,12 @@ TEST(CutContoursSession, AMachinedContourRunsOnTheVirtualMachine) {
       "wait_program millcnc 10000\nsync\nkey F3\nkey Enter\nsync\nsnap ran\nend\n";
   const ps::SessionResult r = ps::run_session("cncmenu", script, job.root);
   expect_ran(r);
+  // The square is closed and starts at its corner (0, 0): the cut begins
+  // and ends at that corner's kerf point (-1, -1), the approach 1 farther
+  // out on the same corner.
   EXPECT_EQ(job.read(kProgram),
-            "N0G00G40G90X0Y-2\r\nN2G71\r\nN4G01G42D1X0Y-1\r\nN6G01X101Y-1\r\n"
-            "N8G01X101Y101\r\nN10G01X-1Y101\r\nN12G01X-1Y0\r\nN14G40G74\r\n");
+            "N0G00G40G90X-2Y-2\r\nN2G71\r\nN4G01G42D1X-1Y-1\r\nN6G01X101Y-1\r\n"
+            "N8G01X101Y101\r\nN10G01X-1Y101\r\nN12G01X-1Y-1\r\nN14G40G74\r\n");
   EXPECT_NE(ps::read_log(r.dir, "exec.log").find("cutcad c:\\kalniro\\sapr\\millcnc.exe"),
             std::string::npos);
   EXPECT_NE(ps::snap_row(r.dir, "ran", 6).find("онец программы!"), std::string::npos)

@@ -58,19 +58,51 @@ const std::vector<ContourRecord> kLinesAndArc = {
     {0, 0, 0, 0}, {1, 10, 0, 0}, {3, 10, 10, 5}, {1, 0, 10, 0}, {1, 0, 0, 0}};
 
 TEST_F(Generator, CutsLinesAndAnArcOutsideWithTheKerfAndTheApproach) {
-  // Kerf 2 (offset 1 to the right of travel), small safe distance 1.
+  // Kerf 2 (offset 1 to the right of travel), small safe distance 1.  The
+  // contour is closed and starts at its corner (0, 0): the lead-in and the
+  // last point are that corner's kerf point (-1, -1), the approach lies on
+  // the same corner 1 farther out (the start offset against the first line
+  // alone, and the end against the last, left the kerf path open there).
   EXPECT_EQ(run(kLinesAndArc),
-            "N0G00G40G90X0Y-2\r\n"
+            "N0G00G40G90X-2Y-2\r\n"
             "N2G71\r\n"
-            "N4G01G42D1X0Y-1\r\n"
+            "N4G01G42D1X-1Y-1\r\n"
             "N6G01X10Y-1\r\n"
             "N8G03X10Y11I10J5\r\n"
             "N10G01X-1Y11\r\n"
-            "N12G01X-1Y0\r\n"
+            "N12G01X-1Y-1\r\n"
             "N14G40G74\r\n");
   // The tool is left at the last point written.
   EXPECT_EQ(ed.el.x, -1.0f);
-  EXPECT_EQ(ed.el.y, 0.0f);
+  EXPECT_EQ(ed.el.y, -1.0f);
+}
+
+// Closed cuts started at a corner begin and end at the corner's kerf
+// point, the approach on the same corner 1 farther out: a machining start
+// put on the corner (0, 10) of the D, whose contour then begins with a
+// piece of no length (which gives no block), and an L started at its
+// concave corner (10, 10).
+TEST_F(Generator, AClosedCutStartedAtACornerBeginsAndEndsAtTheCornersKerfPoint) {
+  struct Case {
+    const char* what;
+    std::vector<ContourRecord> contour;
+    std::string program;
+  };
+  const Case cases[] = {
+      {"D from its corner (0, 10)",
+       {{0, 0, 10, 0}, {1, 0, 10, 0}, {1, 0, 0, 0}, {1, 10, 0, 0}, {3, 10, 10, 5}, {1, 0, 10, 0}},
+       "N0G00G40G90X-2Y12\r\nN2G71\r\nN4G01G42D1X-1Y11\r\nN6G01X-1Y-1\r\nN8G01X10Y-1\r\n"
+       "N10G03X10Y11I10J5\r\nN12G01X-1Y11\r\nN14G40G74\r\n"},
+      {"L from its concave corner",
+       {{0, 10, 10, 0}, {1, 10, 20, 0}, {1, 0, 20, 0}, {1, 0, 0, 0}, {1, 20, 0, 0},
+        {1, 20, 10, 0}, {1, 10, 10, 0}},
+       "N0G00G40G90X12Y12\r\nN2G71\r\nN4G01G42D1X11Y11\r\nN6G01X11Y21\r\nN8G01X-1Y21\r\n"
+       "N10G01X-1Y-1\r\nN12G01X21Y-1\r\nN14G01X21Y11\r\nN16G01X11Y11\r\nN18G40G74\r\n"},
+  };
+  for (const Case& c : cases) {
+    SetUp();  // a fresh editor and program for each case
+    EXPECT_EQ(run(c.contour), c.program) << c.what;
+  }
 }
 
 TEST_F(Generator, AStartInTheMiddleOfALineClosesTheKerfPath) {

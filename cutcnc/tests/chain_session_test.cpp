@@ -50,9 +50,10 @@ TEST(CuttingChain, DrawnInTheEditorCutOnTheTable) {
   EXPECT_EQ(cells(ps::snap_grid(r.dir, "chosen"), 30, 16, 19), "c:\\sklad\\ZPLATE.SOR");
   // The square cut with the editor's kerf and the controller's on top
   // (D1: half of 1 mm): the last side, at X-1 in the program, ends shifted
-  // once more to.
+  // once more to, at Y-1, the kerf point of the square's start
+  // corner where the editor's cut begins and ends.
   const std::string g = ps::snap_grid(r.dir, "cut");
-  EXPECT_EQ(cells(g, 7, 2, 9), "Y    0.00");
+  EXPECT_EQ(cells(g, 7, 2, 9), "Y   -1.00");
   EXPECT_EQ(cells(g, 7, 50, 9), "X   -1.50");
   const auto log = port_log(r.dir);
   // The rapid to the start ramped the timer; the cutting editor's G71 and

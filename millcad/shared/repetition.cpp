@@ -170,6 +170,81 @@ void ContourArray::set(int k, const ContourRecord& rec) {
   v[static_cast<std::size_t>(4 * k)] = rec.r;
 }
 
+namespace {
+
+bool no_length(const ContourArray& c, int k) {
+  return std::fabs(c.x(k) - c.x(k - 1)) <= kTinyMove &&
+         std::fabs(c.y(k) - c.y(k - 1)) <= kTinyMove;
+}
+
+// The centre of the arc of record k, from the point of record k - 1.
+void centre_of(const ContourArray& c, int k, float& cx, float& cy) {
+  float ax = c.x(k - 1), ay = c.y(k - 1), bx = c.x(k), by = c.y(k), r = c.r(k);
+  i16 dir = c.kind(k);
+  arc_center(ax, ay, bx, by, r, dir);
+  cx = ax;
+  cy = ay;
+}
+
+bool is_arc(i16 kind) { return kind == 2 || kind == 3; }
+
+// The last and the first element are one line or one arc split at the
+// start.
+bool continues(const StartCorner& s) {
+  if (s.kind1 == 1 && s.kind2 == 1) {
+    const float ax = s.x1 - s.x0, ay = s.y1 - s.y0;  // along the last
+    const float bx = s.x2 - s.x1, by = s.y2 - s.y1;  // along the first
+    const float cx = s.x2 - s.x0, cy = s.y2 - s.y0;
+    // Onwards, and the start within a tiny move of the line through both.
+    return ax * bx + ay * by > 0 &&
+           std::fabs(ax * cy - ay * cx) <= kTinyMove * std::hypot(cx, cy);
+  }
+  return is_arc(s.kind1) && s.kind1 == s.kind2 && std::fabs(s.i1 - s.xc2) < 0.01f &&
+         std::fabs(s.j1 - s.yc2) < 0.01f;
+}
+
+}  // namespace
+
+StartCorner start_corner(const ContourArray& c) {
+  StartCorner s;
+  const int n = c.elements + 1;
+  int first = 2, last = n;
+  while (first <= n && no_length(c, first)) ++first;
+  while (last > first && no_length(c, last)) --last;
+  if (last <= first) return s;
+  if (std::fabs(c.x(last) - c.x(1)) > kTinyMove || std::fabs(c.y(last) - c.y(1)) > kTinyMove)
+    return s;
+  s.first = first;
+  s.last = last;
+  s.kind1 = c.kind(last);
+  s.kind2 = c.kind(first);
+  if (s.kind1 < 1 || s.kind1 > 3 || s.kind2 < 1 || s.kind2 > 3) return s;
+  s.x0 = c.x(last - 1);
+  s.y0 = c.y(last - 1);
+  s.x1 = c.x(last);
+  s.y1 = c.y(last);
+  s.x2 = c.x(first);
+  s.y2 = c.y(first);
+  if (is_arc(s.kind1)) centre_of(c, last, s.i1, s.j1);
+  if (is_arc(s.kind2)) centre_of(c, first, s.xc2, s.yc2);
+  s.corner = !continues(s);
+  return s;
+}
+
+void offset_start_corner(const StartCorner& sc, float& x, float& y) {
+  x = sc.x1;
+  y = sc.y1;
+  if (ed.offset.width == 0.0f) return;
+  const float i = ed.el.i, j = ed.el.j;
+  ed.el.i = sc.i1;
+  ed.el.j = sc.j1;
+  float x0 = sc.x0, y0 = sc.y0, x2 = sc.x2, y2 = sc.y2, xc2 = sc.xc2, yc2 = sc.yc2;
+  i16 kind1 = sc.kind1, kind2 = sc.kind2;
+  offset_point(x0, y0, x, y, x2, y2, xc2, yc2, kind1, kind2);
+  ed.el.i = i;
+  ed.el.j = j;
+}
+
 bool load_contour_array(ContourArray& contour, int least) {
   const i16 first = ed.contour.first_record;
   const i16 wanted = std::min<i16>(ed.contour.count, kMaxContourRecords - 1);

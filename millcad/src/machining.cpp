@@ -23,8 +23,6 @@
 namespace cad {
 namespace {
 
-constexpr float kTinyMove = 0.002f;
-
 float sq(float v) { return v * v; }
 
 // ------------------------------------------------------------- the run ---
@@ -34,6 +32,7 @@ struct Run {
   const ContourArray& contour;
   const Repetition& rep;
   bool dry;                 // work everything out, draw and write nothing
+  StartCorner corner;       // a closed contour's corner at its start
   CopyPlace place;
   bool bad_arc = false;     // an arc the cutter cannot follow
   bool not_finite = false;  // a value no block may carry
@@ -78,18 +77,30 @@ bool arc_fits(float x, float y, float cx, float cy, i16 kind, float width) {
   return (grows ? r + u : r - u) > 0.0f;
 }
 
+// The approach point: the start's offset at the approach width, against
+// the first element, or the corner's offset when the contour is closed
+// with a corner there.
 void approach(Run& run) {
   const ContourArray& c = run.contour;
+  const StartCorner& sc = run.corner;
   const float width = run.plan.approach_width;
   ed.offset.width = width;
   float x0 = c.x(1), y0 = c.y(1), x1 = x0, y1 = y0;
-  float x2 = c.x(2), y2 = c.y(2), xc2 = 0, yc2 = 0;
-  i16 kind1 = 0, kind2 = c.kind(2);
-  if (is_arc(kind2)) {
-    centre_of(x1, y1, x2, y2, c.r(2), kind2, xc2, yc2);
-    if (!arc_fits(x2, y2, xc2, yc2, kind2, width)) run.bad_arc = true;
+  if (sc.corner) {
+    if (is_arc(sc.kind1) && !arc_fits(sc.x1, sc.y1, sc.i1, sc.j1, sc.kind1, width))
+      run.bad_arc = true;
+    if (is_arc(sc.kind2) && !arc_fits(sc.x2, sc.y2, sc.xc2, sc.yc2, sc.kind2, width))
+      run.bad_arc = true;
+    offset_start_corner(sc, x1, y1);
+  } else {
+    float x2 = c.x(2), y2 = c.y(2), xc2 = 0, yc2 = 0;
+    i16 kind1 = 0, kind2 = c.kind(2);
+    if (is_arc(kind2)) {
+      centre_of(x1, y1, x2, y2, c.r(2), kind2, xc2, yc2);
+      if (!arc_fits(x2, y2, xc2, yc2, kind2, width)) run.bad_arc = true;
+    }
+    offset_point(x0, y0, x1, y1, x2, y2, xc2, yc2, kind1, kind2);
   }
-  offset_point(x0, y0, x1, y1, x2, y2, xc2, yc2, kind1, kind2);
 
   CurrentElement& el = ed.el;
   el.kind = 0;
@@ -128,16 +139,26 @@ void write_record(const Run& run, i16 kind) {
 // One pass around the contour at the current offset width.  The start
 // record always gives its block, so that every pass begins with G41/G42
 // and the corrector word; later records give one when they move the
-// cutter by more than 0.002 in X or Y.
+// cutter by more than 0.002 in X or Y.  A closed contour with a corner at
+// its start begins and ends at the corner's offset point, and its pieces
+// of no length there are left out.
 void pass(Run& run) {
   const ContourArray& c = run.contour;
+  const StartCorner& sc = run.corner;
   const float width = ed.offset.width;
   CurrentElement& el = ed.el;
+  float corner_x = 0, corner_y = 0;
+  if (sc.corner) offset_start_corner(sc, corner_x, corner_y);
   float px = c.x(1), py = c.y(1);  // the previous contour point
   const int last = c.elements + 1;
   for (int k = 1; k <= last; ++k) {
     i16 kind = c.kind(k);
     const float x = c.x(k), y = c.y(k), r = c.r(k);
+    if (sc.corner && ((k > 1 && k < sc.first) || k > sc.last)) {
+      px = x;
+      py = y;
+      continue;
+    }
     i16 next_kind = 0;
     float nx = x, ny = y, nr = 0;
     if (k < last) {
@@ -155,7 +176,10 @@ void pass(Run& run) {
     el.i = ci;
     el.j = cj;
     float ox = x, oy = y;
-    if (width != 0.0f) {
+    if (width != 0.0f && sc.corner && (k == 1 || k == sc.last)) {
+      ox = corner_x;
+      oy = corner_y;
+    } else if (width != 0.0f) {
       float ax = px, ay = py;
       offset_point(ax, ay, ox, oy, nx, ny, xc2, yc2, kind, next_kind);
     }
@@ -352,7 +376,7 @@ bool run_toolpath(const ToolpathPlan& plan, const ContourArray& contour,
   }
   if (contour.elements < 1) return false;
   const float width_before = ed.offset.width;
-  Run dry{plan, contour, rep, true, {}};
+  Run dry{plan, contour, rep, true, start_corner(contour), {}};
   run_copies(dry);
   if (dry.bad_arc || dry.not_finite) {
     ed.offset.width = width_before;
@@ -366,7 +390,7 @@ bool run_toolpath(const ToolpathPlan& plan, const ContourArray& contour,
     prompt_until_key("Не удалось дописать файл программы! Нажмите клавишу"_cp);
     return false;
   }
-  Run real{plan, contour, rep, false, {}};
+  Run real{plan, contour, rep, false, dry.corner, {}};
   run_copies(real);
   close_program_file();
   return true;

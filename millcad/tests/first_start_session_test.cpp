@@ -53,9 +53,12 @@ TEST(FirstStart, GenerationFromADrawnContourWritesAProgramWithItsHead) {
   const std::string head = "%1\r\nN2G90G17G54M3S1000F200\r\n";
   ASSERT_TRUE(starts_with(program, head)) << program;
   // Passes from R2 down to Z-10 in steps of 2, round the square with the
-  // cutter of diameter 10 on the left (G42).
+  // cutter of diameter 10 on the left (G42).  The square is closed and
+  // starts at its corner (-50, -50): every pass begins and ends at that
+  // corner's offset point (-55, -55).
   EXPECT_NE(program.find("G01G40Z-10\r\n"), std::string::npos) << program;
-  EXPECT_NE(program.find("G01G42D1X-50Y-55\r\n"), std::string::npos) << program;
+  EXPECT_NE(program.find("G01G42D1X-55Y-55\r\n"), std::string::npos) << program;
+  EXPECT_EQ(program.find("X-50Y-55"), std::string::npos) << program;
   EXPECT_NE(program.find("G01X55Y55\r\n"), std::string::npos) << program;
 }
 

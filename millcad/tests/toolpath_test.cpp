@@ -4,7 +4,9 @@
 // program work file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -407,6 +409,116 @@ TEST_F(Runs, EveryPassBeginsWithItsCompensationBlock) {
   EXPECT_EQ(program(),
             "%1\r\nN0G00G40G90Z20\r\nN2G00X0Y-5\r\nN4G00Z0\r\nN6G01G40Z-2\r\n"
             "N8G01G42D1X0Y-5\r\nN10G01X45Y-5\r\nN12G01X45Y30\r\nN14G00G40Z20\r\n");
+}
+
+// The feed moves of a G90 program as segments: from the point before each
+// block with X or Y to its point, at the block's Z.
+struct Segment {
+  float x0, y0, x1, y1, z;
+  bool feed, lead_in;
+};
+
+float word(const std::string& block, char letter, float now) {
+  const std::size_t at = block.find(letter);
+  return at == std::string::npos ? now : std::strtof(block.c_str() + at + 1, nullptr);
+}
+
+std::vector<Segment> segments(const std::string& program) {
+  std::vector<Segment> out;
+  float x = 0, y = 0, z = 0;
+  std::size_t from = 0;
+  for (std::size_t end; (end = program.find("\r\n", from)) != std::string::npos; from = end + 2) {
+    const std::string block = program.substr(from, end - from);
+    z = word(block, 'Z', z);
+    if (block.find('X') == std::string::npos && block.find('Y') == std::string::npos) continue;
+    const float nx = word(block, 'X', x), ny = word(block, 'Y', y);
+    out.push_back({x, y, nx, ny, z, block.find("G01") != std::string::npos,
+                   block.find("G42") != std::string::npos || block.find("G41") != std::string::npos});
+    x = nx;
+    y = ny;
+  }
+  return out;
+}
+
+// The distance from (x, y) to the boundary of the square [0, 20] x [0, 20].
+float from_square(float x, float y) {
+  float best = 1e9f;
+  const float c[5][2] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const float ax = c[k][0], ay = c[k][1], bx = c[k + 1][0] - ax, by = c[k + 1][1] - ay;
+    const float t = std::clamp(((x - ax) * bx + (y - ay) * by) / (bx * bx + by * by), 0.0f, 1.0f);
+    best = std::min(best, std::hypot(x - ax - t * bx, y - ay - t * by));
+  }
+  return best;
+}
+
+// A closed square started at its corner, milled outside (G42) and inside
+// (G41) with a D10 cutter from Z0 to Z-4 in two depth passes: the corner
+// point of the last and the first side is where every pass begins and
+// ends, so no feed move at depth comes nearer the part than the cutter's
+// radius, and the approach lies on the same corner, the safe distance
+// farther out.
+TEST_F(Runs, AClosedContourStartedAtItsCornerIsCutRoundThatCorner) {
+  cad::ContourArray square;
+  const cad::ContourRecord recs[] = {
+      {0, 0, 0, 0}, {1, 20, 0, 0}, {1, 20, 20, 0}, {1, 0, 20, 0}, {1, 0, 0, 0}};
+  for (int k = 0; k < 5; ++k) square.set(k + 1, recs[k]);
+  square.elements = 4;
+  struct Case {
+    cad::i16 side;
+    float safe_distance;
+    std::string program;
+  };
+  const Case cases[] = {
+      {42, 0,
+       "%1\r\nN0G00G40G90Z20\r\nN2G00X-5Y-5\r\nN4G00Z0\r\nN6G01G40Z-2\r\n"
+       "N8G01G42D1X-5Y-5\r\nN10G01X25Y-5\r\nN12G01X25Y25\r\nN14G01X-5Y25\r\nN16G01X-5Y-5\r\n"
+       "N18G01G40Z-4\r\n"
+       "N20G01G42D1X-5Y-5\r\nN22G01X25Y-5\r\nN24G01X25Y25\r\nN26G01X-5Y25\r\nN28G01X-5Y-5\r\n"
+       "N30G00G40Z20\r\n"},
+      {41, 2,
+       "%1\r\nN0G00G40G90Z20\r\nN2G00X7Y7\r\nN4G00Z0\r\nN6G01G40Z-2\r\n"
+       "N8G01G41D1X5Y5\r\nN10G01X15Y5\r\nN12G01X15Y15\r\nN14G01X5Y15\r\nN16G01X5Y5\r\n"
+       "N18G01G40Z-4\r\n"
+       "N20G01G41D1X5Y5\r\nN22G01X15Y5\r\nN24G01X15Y15\r\nN26G01X5Y15\r\nN28G01X5Y5\r\n"
+       "N30G00G40Z20\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "G" << c.side);
+    SetUp();  // a fresh editor and program for each case
+    ed.offset.side = c.side;
+    ed.num.end_z = -4;
+    ed.num.safe_distance = c.safe_distance;
+    ASSERT_TRUE(cad::run_toolpath(cad::plan_depth_steps(), square, {}));
+    const std::string got = program();
+    EXPECT_EQ(got, c.program);
+
+    const std::vector<Segment> moves = segments(got);
+    int passes = 0;
+    float lead_x = 0, lead_y = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      const Segment& m = moves[i];
+      if (m.feed && m.z < 0) {
+        float nearest = 1e9f;
+        for (int t = 0; t <= 100; ++t) {
+          const float f = static_cast<float>(t) / 100;
+          nearest = std::min(nearest, from_square(m.x0 + f * (m.x1 - m.x0), m.y0 + f * (m.y1 - m.y0)));
+        }
+        EXPECT_GE(nearest, 5 - 1e-4f) << "move " << i << " at Z" << m.z;
+      }
+      if (m.lead_in) {
+        ++passes;
+        lead_x = m.x1;
+        lead_y = m.y1;
+      }
+      // The last move of a pass is followed by a Z block or the end.
+      if (passes > 0 && (i + 1 == moves.size() || moves[i + 1].lead_in)) {
+        EXPECT_EQ(m.x1, lead_x) << "pass " << passes;
+        EXPECT_EQ(m.y1, lead_y) << "pass " << passes;
+      }
+    }
+    EXPECT_EQ(passes, 2);
+  }
 }
 
 TEST_F(Runs, AConcaveArcNarrowerThanTheCutterIsRefusedBeforeAnyBlock) {

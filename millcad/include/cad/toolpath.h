@@ -68,6 +68,34 @@ struct ContourArray {
 // finite.
 bool load_contour_array(ContourArray& contour, int least = 2);
 
+// Moves no longer than this in X and in Y are too small to cut: the milling
+// generator writes no block for them, and a contour element that short is
+// a piece of no length.
+inline constexpr float kTinyMove = 0.002f;
+
+// Where a closed contour turns from its last element into its first.  A
+// contour is closed when its last element ends at its start point; pieces
+// of no length next to the start (a machining start put on a corner begins
+// the contour with one) count as no element.  A start inside an element,
+// where the last and the first element continue each other as one line or
+// one arc, is no corner: the path closes there as it is.
+struct StartCorner {
+  bool corner = false;       // closed, with a corner at the start
+  int first = 2;             // the record of the first element
+  int last = 0;              // the record of the last element
+  i16 kind1 = 0, kind2 = 0;  // the last and the first element's kind
+  float x0 = 0, y0 = 0;      // the last element's start
+  float x1 = 0, y1 = 0;      // the corner: the last element's end
+  float i1 = 0, j1 = 0;      // the last element's centre (an arc)
+  float x2 = 0, y2 = 0;      // the first element's end
+  float xc2 = 0, yc2 = 0;    // the first element's centre (an arc)
+};
+StartCorner start_corner(const ContourArray& contour);
+// The corner's offset point at the current offset width and side: what
+// offset_point gives for the last element followed by the first (the
+// corner itself at a width of 0).  ed.el is left as it was.
+void offset_start_corner(const StartCorner& sc, float& x, float& y);
+
 // The number of a dialog text as a single (huge values clamped, so that no
 // conversion overflows).
 float dialog_number(std::string_view text);
