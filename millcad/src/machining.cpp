@@ -147,17 +147,21 @@ void pass(Run& run) {
   const StartCorner& sc = run.corner;
   const float width = ed.offset.width;
   CurrentElement& el = ed.el;
+  // At a corner the records from the first element to the last, the
+  // pieces of no length around them left out, and the corner's offset
+  // point at both ends.
+  const int last = sc.corner ? sc.last : c.elements + 1;
+  const int from = sc.corner ? sc.first : 2;
+  const bool at_corner = sc.corner && width != 0.0f;
   float corner_x = 0, corner_y = 0;
-  if (sc.corner) offset_start_corner(sc, corner_x, corner_y);
+  if (at_corner) offset_start_corner(sc, corner_x, corner_y);
   float px = c.x(1), py = c.y(1);  // the previous contour point
-  const int last = c.elements + 1;
-  for (int k = 1; k <= last; ++k) {
+  for (int k = 1; k <= last; k = k == 1 ? from : k + 1) {
     i16 kind = c.kind(k);
     const float x = c.x(k), y = c.y(k), r = c.r(k);
-    if (sc.corner && ((k > 1 && k < sc.first) || k > sc.last)) {
-      px = x;
-      py = y;
-      continue;
+    if (k == from) {
+      px = c.x(k - 1);
+      py = c.y(k - 1);
     }
     i16 next_kind = 0;
     float nx = x, ny = y, nr = 0;
@@ -176,7 +180,7 @@ void pass(Run& run) {
     el.i = ci;
     el.j = cj;
     float ox = x, oy = y;
-    if (width != 0.0f && sc.corner && (k == 1 || k == sc.last)) {
+    if (at_corner && (k == 1 || k == last)) {
       ox = corner_x;
       oy = corner_y;
     } else if (width != 0.0f) {

@@ -457,26 +457,30 @@ float from_square(float x, float y) {
 // point of the last and the first side is where every pass begins and
 // ends, so no feed move at depth comes nearer the part than the cutter's
 // radius, and the approach lies on the same corner, the safe distance
-// farther out.
+// farther out.  Pieces of no length at the start and the end count as no
+// side.
 TEST_F(Runs, AClosedContourStartedAtItsCornerIsCutRoundThatCorner) {
-  cad::ContourArray square;
-  const cad::ContourRecord recs[] = {
+  const std::vector<cad::ContourRecord> square = {
       {0, 0, 0, 0}, {1, 20, 0, 0}, {1, 20, 20, 0}, {1, 0, 20, 0}, {1, 0, 0, 0}};
-  for (int k = 0; k < 5; ++k) square.set(k + 1, recs[k]);
-  square.elements = 4;
+  const std::vector<cad::ContourRecord> with_pieces = {
+      {0, 0, 0, 0},  {1, 0, 0, 0}, {1, 20, 0, 0}, {1, 20, 20, 0},
+      {1, 0, 20, 0}, {1, 0, 0, 0}, {3, 0, 0, 4}};
+  const std::string outside =
+      "%1\r\nN0G00G40G90Z20\r\nN2G00X-5Y-5\r\nN4G00Z0\r\nN6G01G40Z-2\r\n"
+      "N8G01G42D1X-5Y-5\r\nN10G01X25Y-5\r\nN12G01X25Y25\r\nN14G01X-5Y25\r\nN16G01X-5Y-5\r\n"
+      "N18G01G40Z-4\r\n"
+      "N20G01G42D1X-5Y-5\r\nN22G01X25Y-5\r\nN24G01X25Y25\r\nN26G01X-5Y25\r\nN28G01X-5Y-5\r\n"
+      "N30G00G40Z20\r\n";
   struct Case {
+    const std::vector<cad::ContourRecord>& contour;
     cad::i16 side;
     float safe_distance;
     std::string program;
   };
   const Case cases[] = {
-      {42, 0,
-       "%1\r\nN0G00G40G90Z20\r\nN2G00X-5Y-5\r\nN4G00Z0\r\nN6G01G40Z-2\r\n"
-       "N8G01G42D1X-5Y-5\r\nN10G01X25Y-5\r\nN12G01X25Y25\r\nN14G01X-5Y25\r\nN16G01X-5Y-5\r\n"
-       "N18G01G40Z-4\r\n"
-       "N20G01G42D1X-5Y-5\r\nN22G01X25Y-5\r\nN24G01X25Y25\r\nN26G01X-5Y25\r\nN28G01X-5Y-5\r\n"
-       "N30G00G40Z20\r\n"},
-      {41, 2,
+      {square, 42, 0, outside},
+      {with_pieces, 42, 0, outside},
+      {square, 41, 2,
        "%1\r\nN0G00G40G90Z20\r\nN2G00X7Y7\r\nN4G00Z0\r\nN6G01G40Z-2\r\n"
        "N8G01G41D1X5Y5\r\nN10G01X15Y5\r\nN12G01X15Y15\r\nN14G01X5Y15\r\nN16G01X5Y5\r\n"
        "N18G01G40Z-4\r\n"
@@ -484,12 +488,16 @@ TEST_F(Runs, AClosedContourStartedAtItsCornerIsCutRoundThatCorner) {
        "N30G00G40Z20\r\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "G" << c.side);
+    SCOPED_TRACE(::testing::Message() << "G" << c.side << ", " << c.contour.size() << " records");
     SetUp();  // a fresh editor and program for each case
     ed.offset.side = c.side;
     ed.num.end_z = -4;
     ed.num.safe_distance = c.safe_distance;
-    ASSERT_TRUE(cad::run_toolpath(cad::plan_depth_steps(), square, {}));
+    cad::ContourArray contour;
+    for (std::size_t k = 0; k < c.contour.size(); ++k)
+      contour.set(static_cast<int>(k + 1), c.contour[k]);
+    contour.elements = static_cast<cad::i16>(c.contour.size() - 1);
+    ASSERT_TRUE(cad::run_toolpath(cad::plan_depth_steps(), contour, {}));
     const std::string got = program();
     EXPECT_EQ(got, c.program);
 
