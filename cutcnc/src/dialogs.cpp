@@ -129,7 +129,11 @@ void choose_program_file(std::int16_t x, std::int16_t y, std::int16_t w, std::in
   frame(x, y, w, h);
   cnc::list_in_window(path, kListingFile);
   const std::string picked = pick_screen_row(1, 22);
-  if (picked != kEscKey) {
+  if (picked != kEscKey && cnc::missing_from_store(kStoreDir, picked)) {
+    // A name the store does not hold is never made: the loaded program
+    // stays.
+    show_message("Программа не введена!"_cp);
+  } else if (picked != kEscKey) {
     close_program();
     path = std::string(kStoreDir) + picked;
     // Only a plain name inside the store is opened.

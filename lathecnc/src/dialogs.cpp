@@ -140,14 +140,15 @@ void choose_program_file(std::int16_t x, std::int16_t y, std::int16_t w,
   if (!ctl.flags.typed) {
     std::string picked;
     pick_screen_row(picked, 1);
-    if (picked != std::string(1, cnc::kEsc)) {
+    if (picked != std::string(1, cnc::kEsc) && cnc::missing_from_store(kStoreDir, picked)) {
+      // A name the store does not hold is never made: the loaded program
+      // stays.
+      show_message("Программа не введена!"_cp);
+    } else if (picked != std::string(1, cnc::kEsc)) {
       close_program();
       const std::string path = std::string(kStoreDir) + picked;
       // Only a plain name inside the store is opened.
-      const bool bare = !picked.empty() &&
-                        picked.find_first_of("\\/:") == std::string::npos &&
-                        picked.find("..") == std::string::npos;
-      if (!bare || !open_program(path)) {
+      if (!cnc::is_bare_file_name(picked) || !open_program(path)) {
         ctl.program_path = path;
         show_message("Программа не введена!"_cp);
       }

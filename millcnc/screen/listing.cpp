@@ -38,6 +38,11 @@ bool is_bare_file_name(std::string_view name) {
   return true;
 }
 
+bool missing_from_store(std::string_view store_dir, std::string_view picked) {
+  return is_bare_file_name(picked) &&
+         !plat::file_exists(std::string(store_dir) + std::string(picked));
+}
+
 }  // namespace cnc
 
 namespace cnc {

@@ -21,7 +21,11 @@ void choose_program_file(std::int16_t x, std::int16_t y, std::int16_t w,
 
   std::int16_t index = 1;
   const std::string picked = pick_screen_row(index, 22);
-  if (picked != std::string(1, cnc::kEsc)) {
+  if (picked != std::string(1, cnc::kEsc) && cnc::missing_from_store(kStoreDir, picked)) {
+    // A name the store does not hold is never made: the loaded program
+    // stays.
+    show_message("Программа не введена!"_cp);
+  } else if (picked != std::string(1, cnc::kEsc)) {
     close_program();
     ctl.program_path = std::string(kStoreDir) + picked;
     // Only a plain name inside the store is opened.

@@ -19,12 +19,14 @@ namespace {
 
 class Store : public millcnc::test_support::MachineTest {
  protected:
+  // A listing of `names` programs, all of them in the store.
   static void listing(int names) {
     std::string text;
     for (int i = 1; i <= names; ++i) {
       char name[32];
-      std::snprintf(name, sizeof name, "NAME%02d.SOF\r\n", i);
-      text += name;
+      std::snprintf(name, sizeof name, "NAME%02d.SOF", i);
+      ASSERT_TRUE(plat::file_write_all("c:\\sklad\\" + std::string(name), "M2\r\n"));
+      text += std::string(name) + "\r\n";
     }
     ASSERT_TRUE(plat::file_write_all(kStoreListing, text));
   }
@@ -40,7 +42,6 @@ TEST_F(Store, LongListingPausesAndShowsTheLastLines) {
   // The window shows names 8 to 30; index 2 is row 7, name 10.
   EXPECT_EQ(ctl.program_path, "c:\\sklad\\NAME10.SOF");
   EXPECT_EQ(ctl.flags.program_open, 1);
-  EXPECT_TRUE(plat::file_exists("c:\\sklad\\NAME10.SOF"));  // created empty
   EXPECT_EQ(plat::rtrim(cells(29, 16, 50)), "c:\\sklad\\NAME10.SOF");
   EXPECT_EQ(cells(8, 67, 12), std::string(12, ' '));  // the window is erased
 }
@@ -81,6 +82,27 @@ TEST_F(Store, EscKeepsTheOpenProgramAndItsPosition) {
   EXPECT_EQ(ctl.file_pos, 5);
   EXPECT_EQ(ctl.program_path, "c:\\sklad\\A.SOF");
   EXPECT_EQ(cells(6, 67, 12), std::string(12, ' '));
+}
+
+// A listed name that the store holds no file of is refused and never made;
+// the program loaded before stays open where it was.
+TEST_F(Store, AMissingNameIsRefusedAndTheLoadedProgramStays) {
+  ASSERT_TRUE(plat::file_write_all("c:\\sklad\\A.SOF", "X1\r\nX2\r\n"));
+  ASSERT_TRUE(open_program("c:\\sklad\\A.SOF"));
+  ctl.program_path = "c:\\sklad\\A.SOF";
+  ctl.file_pos = 5;
+  ASSERT_TRUE(plat::file_write_all(kStoreListing, "CON\r\nGONE.SOF\r\n"));
+  for (const int ups : {3, 2}) {  // CON, then GONE.SOF
+    for (int i = 0; i < ups; ++i) pt::push_ext_key(72);
+    pt::push_key('\r');
+    choose();
+    EXPECT_EQ(ctl.flags.program_open, 1) << ups;
+    EXPECT_EQ(ctl.file_pos, 5);
+    EXPECT_EQ(ctl.program_path, "c:\\sklad\\A.SOF");
+    EXPECT_EQ(plat::rtrim(cells(6, 15, 48)), "Программа не введена!"_cp);
+  }
+  EXPECT_FALSE(plat::file_exists("c:\\sklad\\CON"));
+  EXPECT_FALSE(plat::file_exists("c:\\sklad\\GONE.SOF"));
 }
 
 struct BadName {

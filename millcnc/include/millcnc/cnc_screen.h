@@ -83,6 +83,11 @@ std::string pick_screen_row(std::int16_t& index, std::int16_t last,
 void list_in_window(std::string_view path, int fileno);
 // True when `name` is a bare file name (no drive, separator or "..").
 bool is_bare_file_name(std::string_view name);
+// True when `picked`, a name taken from a store listing, is a bare name that
+// the store directory `store_dir` ("c:\\sklad\\") holds no file of: such a
+// pick is refused and the loaded program stays (opening a program must never
+// make it).
+bool missing_from_store(std::string_view store_dir, std::string_view picked);
 
 // Reads one line of a text file opened for input as `fileno`: carriage
 // returns dropped, up to the line feed.  False at the end of the file.
