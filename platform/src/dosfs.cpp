@@ -18,7 +18,13 @@
 // old file stays as it was and the caller is told.  An append that fails is
 // cut back to the file's length before the failed write and reported.
 // Failures stick: every later write and the close report them.
+//
+// The temporary file is named ".~<NAME>.<pid>-<serial>", the writer's
+// process id in it: one left by a save that was killed is removed at the
+// next start, once its writer is gone (remove_stale_saves).
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,9 +263,61 @@ std::string_view bytes_at(OpenFile& f, std::int64_t at, std::size_t want) {
   return std::string_view(f.win).substr(static_cast<std::size_t>(at - f.win_start));
 }
 
+// The writer's process id when `name` is one of the temporary files that
+// writer_open names (".~" + a DOS name + "." + pid + "-" + serial), else 0.
+long temp_writer(std::string_view name) {
+  auto digits = [](std::string_view d) {
+    if (d.empty() || d.size() > 9) return false;
+    for (char c : d)
+      if (c < '0' || c > '9') return false;
+    return true;
+  };
+  if (name.size() < 2 || name.substr(0, 2) != ".~") return 0;
+  const auto dash = name.rfind('-');
+  if (dash == std::string_view::npos || !digits(name.substr(dash + 1))) return 0;
+  const auto dot = name.rfind('.', dash);
+  if (dot == std::string_view::npos || dot < 2) return 0;
+  const std::string_view pid = name.substr(dot + 1, dash - dot - 1);
+  if (!digits(pid) || !detail::valid_dos_name(name.substr(2, dot - 2))) return 0;
+  return std::stol(std::string(pid));
+}
+
+// True while process `pid` may still be writing: this process, or any that
+// exists (one of another user's included).
+bool may_be_writing(long pid) {
+  if (pid == static_cast<long>(::getpid())) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 }  // namespace
 
 namespace detail {
+
+void remove_stale_saves(std::string_view dos_dir) {
+  const Place p = resolve_dos(dos_dir);
+  if (p.err || p.kind != Kind::Dir) return;
+  const int fd = ::openat(p.dir, p.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  std::vector<std::string> stale;
+  if (const int list_fd = ::dup(fd); list_fd >= 0) {
+    if (DIR* d = ::fdopendir(list_fd)) {
+      while (const dirent* e = ::readdir(d)) {
+        const long pid = temp_writer(e->d_name);
+        if (pid > 0 && !may_be_writing(pid)) stale.emplace_back(e->d_name);
+      }
+      ::closedir(d);
+    } else {
+      ::close(list_fd);
+    }
+  }
+  // Only regular files, never what a link there names.
+  for (const std::string& n : stale) {
+    struct stat st {};
+    if (::fstatat(fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(fd, n.c_str(), 0);
+  }
+  ::close(fd);
+}
 
 bool write_fully(int fd, const char* data, std::size_t size) {
   std::int64_t& budget = F().write_budget;

@@ -90,6 +90,10 @@ bool replace_file(Place& p, std::string_view bytes);
 // Writes the whole buffer to a descriptor (retrying short writes); false on
 // an error.  Every file write of the platform goes through it.
 bool write_fully(int fd, const char* data, std::size_t size);
+// Removes from the DOS directory `dos_dir` the temporary files that saves
+// write (.~NAME.<pid>-<serial>, NAME a DOS name) whose writing process is
+// gone: those of a save that was killed.  Nothing else is touched.
+void remove_stale_saves(std::string_view dos_dir);
 // Testing: file writes fail as on a full disk once `bytes` more bytes have
 // been written (-1: never).
 void set_write_budget(std::int64_t bytes);

@@ -8,7 +8,8 @@
 // as well: once only, so that a work file the operator deleted stays
 // deleted.  Nothing that exists is ever overwritten (a stale link to a
 // program is refreshed), and nothing is laid out through a link that leads
-// out of the root.
+// out of the root.  The temporary files that killed saves left in the
+// tree's directories are removed.
 #include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,6 +193,10 @@ void lay_out_tree(const std::string& root, const std::string& bin_dir,
     for (const char* d : {"sapr", "saprfrez", "saprtok", "saprrez", "DXF"}) ensure_dir(k, d);
   ensure_dir("", "sklad");
   ensure_dir("", "stanok");
+  // What killed saves left in the directories the programs save to.
+  for (const char* d : {"c:\\", "kalniro", "kalniro\\sapr", "kalniro\\saprfrez", "kalniro\\saprtok",
+                        "kalniro\\saprrez", "kalniro\\DXF", "sklad", "stanok"})
+    remove_stale_saves(d);
   for (const ProgramLink& l : kLinks) link_program(l, bin_dir);
   if (host_is_dir(share_dir)) copy_missing(share_dir, "");
 }

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "../src/internal.h"
 #include "host_files.h"
 #include "plat/platform.h"
 #include "plat/testing.h"
@@ -140,6 +141,95 @@ TEST_F(DosAtomic, KilledSaveLeavesTheOldFile) {
   std::string listing;
   ASSERT_TRUE(plat::file_read_all("c:\\sklad\\list.txt", listing));
   EXPECT_EQ(listing, "JOB.SOF\r\nLIST.TXT\r\n");
+}
+
+// A process id that no process has any more.
+pid_t gone_pid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+// The temporary file of a killed save is removed at the next start; the one
+// of a save still being written stays, and so does everything that is not
+// of the saves' own naming, a link of that name included.
+TEST_F(DosAtomic, TheNextStartRemovesWhatKilledSavesLeft) {
+  // A save killed half-way, as above.
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    if (plat::file_open("c:\\sklad\\job.sof", plat::OpenMode::Output, 1) == 0)
+      plat::file_write(1, new_bytes);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  std::set<std::string> left = names_in(dir);
+  left.erase("job.sof");
+  ASSERT_EQ(left.size(), 1u);
+  const std::string temp = *left.begin();
+  EXPECT_EQ(temp.rfind(".~job.sof." + std::to_string(killed) + "-", 0), 0u) << temp;
+
+  // A save in progress in another process: it writes, then waits for a byte.
+  int go[2], ready[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    char c = 0;
+    bool ok = plat::file_open("c:\\kalniro\\saprfrez\\program.dat", plat::OpenMode::Output, 1) == 0 &&
+              plat::file_write(1, "N1M02\r\n") && ::write(ready[1], "r", 1) == 1 &&
+              ::read(go[0], &c, 1) == 1 && plat::file_close(1);
+    ::_exit(ok ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+  const std::string gone = std::to_string(gone_pid());
+  const std::string outside = root + "-outside.txt";
+  spit(outside, "keep");
+  // Not of the saves' naming, though a gone process's id is in most.
+  const std::string kept[] = {
+      ".~notes",
+      "job.sof." + gone + "-1",            // no leading ".~"
+      ".~job.sof." + gone + "x-1",         // no process id
+      ".~job.sof." + gone,                 // no serial
+      ".~not a dos name." + gone + "-1",
+      ".~" + gone + "-1",                  // no name
+  };
+  for (const std::string& n : kept) spit(dir + "/" + n, "x");
+  const std::string stale = ".~A.SOF." + gone + "-7";
+  spit(dir + "/" + stale, "x");
+  fs::create_symlink(outside, dir + "/.~LINK.SOF." + gone + "-1");
+  fs::create_directory(dir + "/.~DIR.SOF." + gone + "-1");
+  spit(root + "/kalniro/sapr/.~TEKPAR.DAT." + gone + "-3", "x");
+
+  plat::detail::init_dos_root(root);  // the next start
+
+  EXPECT_FALSE(fs::exists(dir + "/" + temp));
+  EXPECT_FALSE(fs::exists(dir + "/" + stale));
+  EXPECT_FALSE(fs::exists(root + "/kalniro/sapr/.~TEKPAR.DAT." + gone + "-3"));
+  for (const std::string& n : kept) EXPECT_TRUE(fs::exists(dir + "/" + n)) << n;
+  EXPECT_TRUE(fs::is_symlink(dir + "/.~LINK.SOF." + gone + "-1"));
+  EXPECT_EQ(slurp(outside), "keep");
+  EXPECT_TRUE(fs::is_directory(dir + "/.~DIR.SOF." + gone + "-1"));
+  EXPECT_EQ(slurp(dir + "/job.sof"), old_bytes);
+
+  // The running save is left alone and completes.
+  std::set<std::string> saving;
+  for (const std::string& n : names_in(root + "/kalniro/saprfrez"))
+    if (n.rfind(".~", 0) == 0) saving.insert(n);
+  EXPECT_EQ(saving.size(), 1u);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(slurp(root + "/kalniro/saprfrez/program.dat"), "N1M02\r\n");
+  for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
+  fs::remove(outside);
 }
 
 }  // namespace
