@@ -60,8 +60,11 @@ void run_in_place(std::string_view dos_path) {
   }
   detail::log_line("exec.log", line);
   detail::before_exec(dos_path);
-  // The program is started under its DOS path, as DOS starts one.
-  std::string arg0(dos_path);
+  // The program is named after its entry in the root, as it always was (its
+  // argv[0]; the window system may take the name from it), though the
+  // binary beside this one is what runs.
+  std::string arg0 = detail::map_dos_path(dos_path);
+  if (arg0.empty()) arg0 = host;
   char* argv[] = {arg0.data(), nullptr};
   ::execv(host.c_str(), argv);
   const int err = errno;

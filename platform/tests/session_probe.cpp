@@ -31,7 +31,7 @@ std::string hex(const std::string& s) {
 
 std::string name_from(const char* argv0) {
   std::string n = argv0 ? argv0 : "probe";
-  const auto slash = n.find_last_of("/\\");
+  const auto slash = n.rfind('/');
   if (slash != std::string::npos) n = n.substr(slash + 1);
   if (n.size() > 4 && n.substr(n.size() - 4) == ".exe") n.resize(n.size() - 4);
   return n;
