@@ -44,6 +44,9 @@ void load_port_settings() {
   // together), which must stay a 16-bit count.
   p.timer_base = number_setting("CNC_CUTCNC_TIMER_BASE", 1000, 1, 8191);
   p.configured = 1;
+  // An end that cannot run the exit handlers (a fault, a lost display)
+  // still sets both valves off.
+  plat::set_fault_port_bytes({{p.out_a, 0xFF}, {p.out_b, 0xFF}});
 }
 
 void write_port_setup() {

@@ -164,34 +164,79 @@ TEST_F(CutSession, TypedEndOfProgramLeavesTheValvesOff) {
   EXPECT_NE(ps::read_log(r.dir, "session.log").find("ended"), std::string::npos);
 }
 
-TEST_F(CutSession, TerminationSignalLeavesTheValvesOff) {
-  const std::string dir = ps::make_temp_dir();
-  write_file(dir + "/script.txt",
-             std::string(kGasOnKeys) + "snap gas\nwait_text 1 1 \"never\" 86400000\n");
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::setenv("CNC_SESSION", dir.c_str(), 1);
-    ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
-    ::setenv("CNC_TIME_LIMIT", "30", 1);
-    const std::string bin = ps::bin_path("cutcnc");
-    ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+// Every signal that ends a process, sent while the cutting oxygen is on:
+// the ending ones end the program in order, a fault writes the two all-off
+// bytes and the port log out before the process dies of it.  Either way the
+// log holds every write up to the signal (the whole pierce) and ends with
+// both valves written FFh.
+TEST_F(CutSession, EverySignalThatEndsTheProgramLeavesTheValvesOff) {
+  struct Case {
+    int sig;
+    const char* name;
+    bool fault;
+  };
+  const Case cases[] = {
+      {SIGHUP, "SIGHUP", false},   {SIGINT, "SIGINT", false},   {SIGQUIT, "SIGQUIT", false},
+      {SIGTERM, "SIGTERM", false}, {SIGPIPE, "SIGPIPE", false}, {SIGUSR1, "SIGUSR1", false},
+      {SIGUSR2, "SIGUSR2", false}, {SIGABRT, "SIGABRT", true},  {SIGSEGV, "SIGSEGV", true},
+  };
+  // One case (a failed assertion ends only its own case).
+  const auto signal_during_cut = [&](const Case& c) {
+    const std::string dir = ps::make_temp_dir();
+    write_file(dir + "/script.txt", std::string(kGasOnKeys) +
+                                        "key F12\nsync\nsnap cutting\n"
+                                        "wait_text 1 1 \"never\" 86400000\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // As a program started from a terminal has them (a test run in the
+      // background would have some ignored).
+      for (const Case& d : cases) ::signal(d.sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::setenv("CNC_SESSION", dir.c_str(), 1);
+      ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
+      ::setenv("CNC_TIME_LIMIT", "30", 1);
+      const std::string bin = ps::bin_path("cutcnc");
+      ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Until the cutting oxygen is on (the script's snapshot after the pierce).
+    for (int i = 0; i < 400 && !fs::exists(dir + "/snaps/cutting.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(dir + "/snaps/cutting.txt"));
+    ::kill(pid, c.sig);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!c.fault) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+#if defined(__SANITIZE_ADDRESS__)
+      // The sanitizer's own handler takes a segmentation fault after ours.
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#else
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+#endif
+    }
+    const auto w = writes(port_log(dir), {kPortA, kPortB});
+    // The set-up's and the gas's valve writes, the pierce, the two of the end.
+    ASSERT_EQ(w.size(), 2u + kGasOn.size() + kPierce.size() + 2u) << ps::read_log(dir, "session.log");
+    expect_steps(w, 2u + kGasOn.size(), kPierce, "pierce");
+    // Valve A's last byte before the end: the cutting oxygen on.
+    int last_a = -1;
+    for (std::size_t i = 0; i + 2 < w.size(); ++i)
+      if (w[i].port == kPortA) last_a = w[i].value;
+    EXPECT_EQ(last_a, 0xB0);
+    const std::vector<std::string> lines = ps::lines(ps::read_log(dir, "ports.log"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find(" out 306 FF"), std::string::npos) << lines[lines.size() - 2];
+    EXPECT_NE(lines.back().find(" out 308 FF"), std::string::npos) << lines.back();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    signal_during_cut(c);
   }
-  // Until the gas is on (the script's snapshot after it).
-  for (int i = 0; i < 400 && !fs::exists(dir + "/snaps/gas.txt"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(fs::exists(dir + "/snaps/gas.txt"));
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  const auto w = writes(port_log(dir), {kPortA, kPortB});
-  ASSERT_GE(w.size(), 6u);
-  EXPECT_EQ(w[w.size() - 3].value, 0xF4);  // gas was on
-  EXPECT_EQ(w[w.size() - 2].port, kPortA);
-  EXPECT_EQ(w[w.size() - 2].value, 0xFF);
-  EXPECT_EQ(w.back().port, kPortB);
-  EXPECT_EQ(w.back().value, 0xFF);
 }
 
 }  // namespace

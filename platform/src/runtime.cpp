@@ -1,7 +1,11 @@
 // The runtime core: run mode, the poll every input read goes through, the
 // idle rule, logs and the end of a program.
+#include <fcntl.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,38 @@
 
 namespace plat {
 namespace {
+
+// The port log's own buffer (see port_log_append_now): `used` grows only
+// after the bytes below it are in place, so a signal handler that writes the
+// buffer out never sees half a line.
+constexpr std::size_t kPortLogBuffer = 1 << 16;
+struct PortLog {
+  int fd = -1;
+  volatile sig_atomic_t used = 0;
+  char bytes[kPortLogBuffer];
+};
+
+PortLog& port_log_file() {
+  static PortLog* l = new PortLog;
+  return *l;
+}
+
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void port_log_close() {
+  PortLog& l = port_log_file();
+  rt::port_log_write_out();
+  if (l.fd >= 0) ::close(l.fd);
+  l.fd = -1;
+}
 
 struct Runtime {
   rt::Mode mode = rt::Mode::None;
@@ -123,6 +159,7 @@ void set_idle_limit(std::int32_t polls) { R().idle_limit = polls < 0 ? 0 : polls
 
 void logs_reset() {
   Runtime& r = R();
+  port_log_close();
   for (auto& [name, f] : r.files) std::fclose(f);
   r.files.clear();
   r.memory.clear();
@@ -132,6 +169,7 @@ void logs_reset() {
 void logs_open(const std::string& dir, bool truncate) {
   ports_log_settle();
   Runtime& r = R();
+  port_log_close();
   for (auto& [name, f] : r.files) std::fclose(f);
   r.files.clear();
   r.log_dir = dir;
@@ -144,7 +182,31 @@ void logs_open(const std::string& dir, bool truncate) {
 
 void logs_flush() {
   ports_log_settle();
+  port_log_write_out();
   for (auto& [name, f] : R().files) std::fflush(f);
+}
+
+void port_log_append_now(const char* line, std::size_t size) {
+  PortLog& l = port_log_file();
+  if (l.fd < 0) return;
+  if (static_cast<std::size_t>(l.used) + size > kPortLogBuffer) port_log_write_out();
+  if (size > kPortLogBuffer) {
+    write_all(l.fd, line, size);
+    return;
+  }
+  const std::size_t at = static_cast<std::size_t>(l.used);
+  for (std::size_t i = 0; i < size; ++i) l.bytes[at + i] = line[i];
+  l.used = static_cast<sig_atomic_t>(at + size);
+}
+
+void port_log_write_out() {
+  PortLog& l = port_log_file();
+  const std::size_t n = static_cast<std::size_t>(l.used);
+  if (l.fd < 0 || n == 0) return;
+  // Written before it is let go: a handler that comes in between writes the
+  // lines once more rather than overwriting them.
+  write_all(l.fd, l.bytes, n);
+  l.used = 0;
 }
 
 const std::vector<std::string>& log_memory(std::string_view log) {
@@ -158,7 +220,12 @@ void set_session_dir(const std::string& dir) { R().session_dir = dir; }
 
 void at_exit() {
   static bool done = false;
-  if (done) return;
+  if (done) {
+    // Called again as the last exit handler after end_program() called it:
+    // the lines the handlers between wrote (the valves set off).
+    logs_flush();
+    return;
+  }
   done = true;
   if (session_active()) {
     session_program_ended();
@@ -186,6 +253,17 @@ void log_line(std::string_view log, std::string_view line) {
     it->second.emplace_back(line);
   }
   if (r.log_dir.empty()) return;
+  if (log == "ports.log") {
+    PortLog& l = port_log_file();
+    if (l.fd < 0)
+      l.fd = ::open((r.log_dir + "/ports.log").c_str(),
+                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (l.fd < 0) return;
+    std::string whole(line);
+    whole += '\n';
+    rt::port_log_append_now(whole.data(), whole.size());
+    return;
+  }
   auto it = r.files.find(log);
   if (it == r.files.end()) {
     std::FILE* f = std::fopen((r.log_dir + "/" + std::string(log)).c_str(), "a");
@@ -194,9 +272,9 @@ void log_line(std::string_view log, std::string_view line) {
   }
   std::fwrite(line.data(), 1, line.size(), it->second);
   std::fputc('\n', it->second);
-  // The port log can be long; the others are flushed line by line so that
-  // a run cut short still shows how far it got.
-  if (log != "ports.log") std::fflush(it->second);
+  // The port log is written out in pieces (above); the others are flushed
+  // line by line so that a run cut short still shows how far it got.
+  std::fflush(it->second);
 }
 
 void poll(bool waiting) { rt::poll(waiting ? rt::PollKind::Waiting : rt::PollKind::Busy); }

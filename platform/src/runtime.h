@@ -169,6 +169,13 @@ void logs_reset();
 void logs_open(const std::string& dir, bool truncate);
 void logs_flush();
 const std::vector<std::string>& log_memory(std::string_view log);
+// The port log is held in a buffer of its own and written with plain
+// system calls, so that these two may be called from a signal handler (a
+// fault) or another thread (the end's watchdog): an append of one whole
+// line ('\n' included) and the write-out of what is held.  Nothing happens
+// while no port log file is open.
+void port_log_append_now(const char* line, std::size_t size);
+void port_log_write_out();
 void set_session_dir(const std::string& dir);
 
 // --------------------------------------------------------------- session --
@@ -218,8 +225,15 @@ bool parse_quoted(std::string_view s, std::size_t& pos, std::string& out);
 
 // Writes the three snapshot files <dir>/snaps/<name>.{txt,grid,png}.
 bool write_snap(const std::string& dir, std::string_view name);
-// Called once at program exit (atexit): flushes logs, saves session state,
-// closes the window.
+// Called at program exit (atexit, and first by end_program()): flushes
+// logs, saves session state, closes the window; a later call (the last exit
+// handler) writes out what the handlers between logged.
 void at_exit();
+
+// The ends that skip the program's exit handlers (a fault, a lost display,
+// a program that does not reach its end after a signal): the bytes given to
+// set_fault_port_bytes() are written to their ports and logged, and the port
+// log is written out.  Async-signal-safe.
+void write_fault_port_bytes();
 
 }  // namespace plat::rt

@@ -8,7 +8,11 @@
 // old and new squares are converted and sent.  A poll that finds nothing new
 // while the program idles sleeps a millisecond, longer the longer it idles;
 // pointer moves alone do not end that back-off.  The window's place, size
-// and maximised state pass to the program started in this one's place.
+// and maximised state pass to the program started in this one's place.  The
+// window is shown only once the program's first screen is drawn (it waits
+// for input, or half a second has gone by), so a start in place shows no
+// empty window.  A lost connection to the display ends the program at once
+// (its exit handlers run, the window is not touched again).
 #include "sdl_backend.h"
 
 #include <SDL.h>
@@ -36,6 +40,9 @@ constexpr int kLongerIdleWaitMs = 8;
 // it) is not busy with work of its own: its idle back-off goes on.
 constexpr Uint64 kMotionMs = 100;
 constexpr Uint32 kMovingWaitMs = 8;
+// A program still busy this long after its window was made shows what it
+// has drawn so far.
+constexpr Uint64 kShowAtLatestMs = 500;
 
 // The pointer: 'X' outline (black), '.' body (white), hot spot top left.
 constexpr const char* kArrow[] = {
@@ -56,6 +63,10 @@ constexpr const char* kPlacementVariable = "CNC_WINDOW_STATE";
 
 struct Window {
   SDL_Window* win = nullptr;
+  bool shown = false;      // mapped: the first picture is drawn
+  Uint64 created = 0;      // ticks when the window was made
+  bool closing = false;    // close() is taking the window down
+  bool map_with_put = false;  // show(): the next put maps the window
   Placement normal;
   bool own_pointer = false;  // the program has shown its pointer
   int scale = 1, offx = 0, offy = 0, surf_w = 0, surf_h = 0;
@@ -77,6 +88,42 @@ struct Window {
 };
 
 Window g;
+bool g_connected = false;  // SDL's video is up
+
+// The display named in the environment, for messages.
+std::string display_name() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return v;
+  }
+  return {};
+}
+
+// The connection to the X server is gone (Xlib's I/O error handler, which
+// must not return).  The program ends with status 1: its exit handlers run
+// (the cutting table's valves are set off there), but the window is never
+// touched again, since every call on the dead connection would end here
+// once more.  Should the loss come while the window is being closed (in
+// the exit handlers already), the fault bytes stand in for the handlers not
+// yet run.
+[[noreturn]] void display_lost() {
+  const bool closing = g.closing;
+  g.win = nullptr;
+  g_connected = false;
+  std::fprintf(stderr, "%s: the connection to the display %s was lost\n",
+               program_name().c_str(), display_name().c_str());
+  if (closing) {
+    rt::write_fault_port_bytes();
+    rt::logs_flush();
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  std::exit(1);
+}
+
+extern "C" int on_display_io_error(void*) { display_lost(); }
+
+void quiet_log(void*, int, SDL_LogPriority, const char*) {}
 
 std::uint8_t make_for(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
@@ -232,6 +279,24 @@ void hand_over_placement() {
   std::snprintf(text, sizeof text, "%d %d %d %d %d", g.normal.x, g.normal.y, g.normal.w,
                 g.normal.h, maximised ? 1 : 0);
   ::setenv(kPlacementVariable, text, 1);
+}
+
+void present();
+
+// Maps the window with its first picture: the picture is made in the
+// window's surface first (making the surface waits for the server), the
+// map goes out with the request that puts it (present()), so the server
+// never shows the window empty between the two.  SDL_ShowWindow, which
+// would wait until the window is mapped, then finds it mapped.
+void show() {
+  if (!g.win || g.shown) return;
+  g.shown = true;
+  g.dirty = true;
+  g.map_with_put = true;
+  present();
+  g.map_with_put = false;
+  SDL_ShowWindow(g.win);
+  note_placement();
 }
 
 void handle(const SDL_Event& e) {
@@ -395,6 +460,7 @@ void present() {
       rects.push_back(band);
   }
   if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+  if (g.map_with_put) x11_map_now(g.win);
   if (whole)
     SDL_UpdateWindowSurface(g.win);
   else if (!rects.empty())
@@ -414,32 +480,56 @@ bool needs_present() {
   return pointer && (rt::mouse_x() != g.shown_x || rt::mouse_y() != g.shown_y);
 }
 
-bool open(std::string_view title) {
+}  // namespace
+
+bool connect() {
+  if (g_connected) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The picture is scaled here already: the plain window framebuffer (X
   // shared memory) is cheaper than a GL texture, and a software GL would
   // add a thread per core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL's own log lines are not the program's messages.
+  SDL_LogSetOutputFunction(quiet_log, nullptr);
   // Without a display SDL would fall back to a driver that shows nothing
-  // (offscreen, dummy): those only when asked for by name.
+  // (offscreen, dummy): those only when asked for by name.  The display
+  // named is the one tried (no probing of the other kind, which prints
+  // its own complaints).
   auto set = [](const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
   };
   const bool named = set("SDL_VIDEODRIVER");
-  if (!named && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+  const bool x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
+  if (!named && !x11 && !wayland) {
+    std::fprintf(stderr, "no display: set DISPLAY, or CNC_BACKEND=headless for scripted runs\n");
     return false;
   }
+  if (!named && x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+  const auto cannot = [] {
+    const std::string shown = display_name();
+    std::fprintf(stderr, "cannot open display %s\n", shown.empty() ? "(none)" : shown.c_str());
+    return false;
+  };
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return cannot();
   if (!named) {
     const std::string used = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (used == "offscreen" || used == "dummy") {
       SDL_Quit();
-      return false;
+      return cannot();
     }
   }
+  // Xlib's own handler would exit with the window's shutdown still to come.
+  x11_on_connection_lost(on_display_io_error);
+  g_connected = true;
+  return true;
+}
+
+namespace {
+
+bool open(std::string_view title) {
+  if (!connect()) return false;
   int scale = 0;
   const std::string want = setting("CNC_WINDOW_SCALE");
   if (!want.empty()) scale = std::clamp(std::atoi(want.c_str()), 1, 8);
@@ -457,17 +547,22 @@ bool open(std::string_view title) {
   // not.  The variable is not handed on to the outside editor.
   const Placement p = handed_placement();
   ::unsetenv(kPlacementVariable);
+  // Made hidden: it is shown with its first picture (pump()).
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (p.known)
     g.win = SDL_CreateWindow(t.c_str(), p.x, p.y, p.w, p.h,
-                             SDL_WINDOW_RESIZABLE | (p.maximised ? SDL_WINDOW_MAXIMIZED : 0));
+                             flags | (p.maximised ? SDL_WINDOW_MAXIMIZED : 0));
   else
     g.win = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenW * scale, kScreenH * scale, SDL_WINDOW_RESIZABLE);
+                             kScreenW * scale, kScreenH * scale, flags);
   if (!g.win) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    std::fprintf(stderr, "%s: cannot open a window on %s: %s\n", t.c_str(),
+                 display_name().c_str(), SDL_GetError());
     SDL_Quit();
+    g_connected = false;
     return false;
   }
+  g.created = SDL_GetTicks64();
   SDL_SetWindowMinimumSize(g.win, kScreenW, kScreenH);
   if (p.known) {
     g.normal = p;
@@ -478,17 +573,24 @@ bool open(std::string_view title) {
   // The host's pointer until the program shows a pointer of its own.
   SDL_ShowCursor(SDL_ENABLE);
   SDL_StartTextInput();
-  present();
   return true;
 }
 
 void close() {
   if (!g.win) return;
-  note_placement();
+  g.closing = true;
+  if (g.shown) note_placement();
   hand_over_placement();
   SDL_DestroyWindow(g.win);
   g.win = nullptr;
   SDL_Quit();
+  g_connected = false;
+  g.closing = false;
+}
+
+void present_now() {
+  if (!g.shown) show();
+  else present();
 }
 
 void pump(bool idle) {
@@ -507,7 +609,15 @@ void pump(bool idle) {
     }
     if (!only_motion) g.idle_streak = 0;
   }
-  if (needs_present() && SDL_GetTicks64() - g.last_present >= kFrameMs) {
+  if (!g.shown) {
+    // The first picture is there once the program waits for input (the
+    // idle rule: a program that merely empties the keyboard buffer on its
+    // way has not drawn its screen yet).
+    if (g.win && (rt::idle_polls() >= rt::kIdlePolls ||
+                  SDL_GetTicks64() - g.created >= kShowAtLatestMs))
+      show();
+    if (!idle || !g.win) return;
+  } else if (needs_present() && SDL_GetTicks64() - g.last_present >= kFrameMs) {
     present();
     return;
   }
@@ -538,6 +648,7 @@ void pump(bool idle) {
 
 bool hold(int ms) {
   if (!g.win) return false;
+  show();
   bool quit = false;
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms)) {
@@ -550,11 +661,11 @@ bool hold(int ms) {
       else if (e.type == SDL_KEYUP) rt::release_key(make_for(e.key.keysym.scancode));
     } while (SDL_PollEvent(&e));
   }
-  if (needs_present()) present();
+  if (g.win && needs_present()) present();
   return quit;
 }
 
-const rt::WindowBackend kBackend = {open, close, pump, present, hold};
+const rt::WindowBackend kBackend = {open, close, pump, present_now, hold};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "internal.h"
 #include "plat/platform.h"
+#include "plat/program_end.h"
 #include "runtime.h"
 #include "sdl_backend.h"
 
@@ -14,30 +15,40 @@ void start(int argc, char** argv, std::string_view name) {
   (void)argc;
   (void)argv;
   rt::set_program_name(name);
+  end_on_termination_signals();
   const char* session = std::getenv("CNC_SESSION");
+  const bool scripted = session && *session;
+  // The back end is a setting of the environment or the per-user file
+  // (it starts nothing), read before the root is laid out: a start that
+  // fails for want of a display writes nothing.
+  const std::string backend = scripted ? std::string("headless")
+                                       : detail::user_setting("CNC_BACKEND", "sdl");
+  bool window = !scripted && backend != "headless";
+  if (window) {
+    if (backend != "sdl")
+      std::fprintf(stderr, "%s: unknown CNC_BACKEND '%s', using sdl\n",
+                   std::string(name).c_str(), backend.c_str());
+    if (!sdl::connect()) std::exit(1);
+  }
   detail::init_dos_root();
+  // The root's settings file may still ask for no window.
+  if (window && setting("CNC_BACKEND", "sdl") == "headless") window = false;
   std::atexit(rt::at_exit);
-  if (session && *session) {
+  if (scripted) {
     rt::set_mode(rt::Mode::Headless);
     rt::session_open(session);
     return;
   }
-  const std::string backend = setting("CNC_BACKEND", "sdl");
-  if (backend == "headless") {
+  const std::string log_dir = detail::user_setting("CNC_LOG_DIR");
+  if (!window) {
     rt::set_mode(rt::Mode::Headless);
-    const std::string log_dir = detail::user_setting("CNC_LOG_DIR");
     if (!log_dir.empty()) rt::logs_open(log_dir, false);
     return;
   }
-  if (backend != "sdl")
-    std::fprintf(stderr, "%s: unknown CNC_BACKEND '%s', using sdl\n",
-                 std::string(name).c_str(), backend.c_str());
-  const std::string log_dir = detail::user_setting("CNC_LOG_DIR");
   if (!log_dir.empty()) rt::logs_open(log_dir, false);
   rt::set_window_backend(&sdl::backend());
   rt::set_mode(rt::Mode::Window);
   if (!sdl::backend().open(name)) {
-    std::fprintf(stderr, "no display: set DISPLAY, or CNC_BACKEND=headless for scripted runs\n");
     rt::set_mode(rt::Mode::Headless);
     std::exit(1);
   }

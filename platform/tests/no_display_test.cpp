@@ -1,8 +1,11 @@
 // A program started for a window where there is no display says so on
-// standard error and ends with a non-zero status at once; SDL's drivers
-// that show nothing are used only when asked for by name.
+// standard error, naming the display it tried, ends with a non-zero status
+// at once and writes nothing: the DOS root is not laid out.  SDL's own
+// complaints are not shown; its drivers that show nothing are used only
+// when asked for by name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,33 +16,35 @@ namespace {
 
 namespace ps = plat::support;
 
-constexpr const char* kMessage =
-    "no display: set DISPLAY, or CNC_BACKEND=headless for scripted runs\n";
-
 // The probe program with `env` over a plain environment: no session, no
-// back end chosen, a fresh DOS root.
-int run_probe(const std::vector<std::string>& env, std::string& output, int timeout_s) {
+// back end chosen, a DOS root `root` that does not exist yet.
+int run_probe(const std::vector<std::string>& env, const std::string& root, std::string& output,
+              int timeout_s) {
   std::vector<std::string> all = {"CNC_SESSION",     "CNC_BACKEND", "DISPLAY",
                                   "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                  "CNC_DOS_ROOT=" + ps::make_temp_dir()};
+                                  "CNC_DOS_ROOT=" + root};
   all.insert(all.end(), env.begin(), env.end());
   return ps::run_command({ps::bin_path("plat_sdl_probe")}, all, &output, timeout_s);
 }
 
-TEST(NoDisplay, MessageAndNonZeroExit) {
+TEST(NoDisplay, MessageAndNonZeroExitAndNothingWritten) {
   struct Case {
     const char* what;
     std::vector<std::string> env;
+    const char* message;  // the whole output
   } const cases[] = {
-      {"DISPLAY unset", {}},
-      {"DISPLAY empty", {"DISPLAY="}},
-      {"a display that is not there", {"DISPLAY=:97"}},
+      {"DISPLAY unset", {}, "no display: set DISPLAY, or CNC_BACKEND=headless for scripted runs\n"},
+      {"DISPLAY empty", {"DISPLAY="}, "no display: set DISPLAY, or CNC_BACKEND=headless for scripted runs\n"},
+      {"a display that is not there", {"DISPLAY=:99"}, "cannot open display :99\n"},
+      {"no runtime directory either", {"DISPLAY=:99", "XDG_RUNTIME_DIR"}, "cannot open display :99\n"},
   };
   for (const Case& c : cases) {
+    const std::string root = ps::make_temp_dir() + "/dos";
     std::string output;
-    const int status = run_probe(c.env, output, 10);
+    const int status = run_probe(c.env, root, output, 10);
     EXPECT_GT(status, 0) << c.what;  // ended by itself, not killed
-    EXPECT_NE(output.find(kMessage), std::string::npos) << c.what << ": " << output;
+    EXPECT_EQ(output, c.message) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(root)) << c.what;
   }
 }
 
@@ -47,7 +52,7 @@ TEST(NoDisplay, MessageAndNonZeroExit) {
 // ended: it waits for input that never comes).
 TEST(NoDisplay, OffscreenDriverWhenNamed) {
   std::string output;
-  const int status = run_probe({"SDL_VIDEODRIVER=offscreen"}, output, 2);
+  const int status = run_probe({"SDL_VIDEODRIVER=offscreen"}, ps::make_temp_dir(), output, 2);
   EXPECT_EQ(status, -1) << output;  // still running when killed
   EXPECT_EQ(output.find("no display"), std::string::npos) << output;
 }

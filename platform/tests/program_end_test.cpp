@@ -1,13 +1,20 @@
-// The text screen mode, and termination signals that end a program in
-// order.
+// The text screen mode, signals that end a program in order, a fault that
+// leaves the fault bytes in the port log, and the watchdog of an end that
+// does not come.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "internal.h"
 #include "plat/platform.h"
 #include "plat/program_end.h"
+#include "plat/session_run.h"
 #include "plat/testing.h"
+#include "runtime.h"
 
 namespace {
 
@@ -38,17 +45,81 @@ void exit_hook() {
 }
 
 TEST(TerminationSignal, EndsTheProgramAtItsNextPollThroughItsExitHandlers) {
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2}) {
+    EXPECT_EXIT(
+        {
+          ::signal(sig, SIG_DFL);
+          plat::testing::init_headless("test");
+          plat::end_on_termination_signals();
+          std::atexit(exit_hook);
+          ::raise(sig);
+          if (!plat::termination_requested()) std::_Exit(1);
+          (void)plat::inkey();  // the poll ends the program
+          std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(7), "")
+        << "signal " << sig;
+  }
+}
+
+// A signal the program was started with ignored (nohup) stays ignored.
+TEST(TerminationSignal, AnIgnoredSignalStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        ::signal(SIGHUP, SIG_IGN);
+        plat::testing::init_headless("test");
+        plat::end_on_termination_signals();
+        ::raise(SIGHUP);
+        std::_Exit(plat::termination_requested() ? 1 : 5);
+      },
+      ::testing::ExitedWithCode(5), "");
+}
+
+// A program that never polls again after the signal is ended by the
+// watchdog two seconds on, with the fault bytes written.
+TEST(TerminationSignal, AnEndThatDoesNotComeIsMadeAtOnce) {
+  const std::string dir = plat::support::make_temp_dir();
   EXPECT_EXIT(
       {
         plat::testing::init_headless("test");
+        plat::rt::logs_open(dir, true);
+        plat::set_fault_port_bytes({{0x306, 0xFF}});
         plat::end_on_termination_signals();
-        std::atexit(exit_hook);
+        plat::detail::log_line("ports.log", "12:00:00.000 out 306 B0");
         ::raise(SIGTERM);
-        if (!plat::termination_requested()) std::_Exit(1);
-        (void)plat::inkey();  // the poll ends the program
+        for (;;) ::pause();
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "did not end after the signal");
+  const std::vector<std::string> lines =
+      plat::support::lines(plat::support::read_log(dir, "ports.log"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "12:00:00.000 out 306 B0");
+  EXPECT_EQ(lines[1], "12:00:00.000 out 306 FF");
+}
+
+// A fault: the port log written so far and then the fault bytes, before the
+// process dies of the signal.  (A sanitizer's handler of SIGSEGV takes over
+// after ours; SIGABRT is left to the program.)
+TEST(FaultSignal, WritesTheFaultBytesAndThePortLogBeforeTheProcessDies) {
+  const std::string dir = plat::support::make_temp_dir();
+  EXPECT_EXIT(
+      {
+        plat::testing::init_headless("test");
+        plat::rt::logs_open(dir, true);
+        plat::set_fault_port_bytes({{0x306, 0xFF}, {0x308, 0xFF}});
+        plat::end_on_termination_signals();
+        plat::detail::log_line("ports.log", "12:00:00.000 out 306 B0");
+        ::raise(SIGABRT);
         std::_Exit(2);
       },
-      ::testing::ExitedWithCode(7), "");
+      ::testing::KilledBySignal(SIGABRT), "");
+  const std::vector<std::string> lines =
+      plat::support::lines(plat::support::read_log(dir, "ports.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "12:00:00.000 out 306 B0");
+  // In-process the clock is the virtual one, which starts at noon.
+  EXPECT_EQ(lines[1], "12:00:00.000 out 306 FF");
+  EXPECT_EQ(lines[2], "12:00:00.000 out 308 FF");
 }
 
 }  // namespace
