@@ -174,11 +174,17 @@ TEST_F(CutSession, EverySignalThatEndsTheProgramLeavesTheValvesOff) {
     int sig;
     const char* name;
     bool fault;
+    int status;  // the exit status of an end that is not a fault
   };
   const Case cases[] = {
-      {SIGHUP, "SIGHUP", false},   {SIGINT, "SIGINT", false},   {SIGQUIT, "SIGQUIT", false},
-      {SIGTERM, "SIGTERM", false}, {SIGPIPE, "SIGPIPE", false}, {SIGUSR1, "SIGUSR1", false},
-      {SIGUSR2, "SIGUSR2", false}, {SIGABRT, "SIGABRT", true},  {SIGSEGV, "SIGSEGV", true},
+      {SIGHUP, "SIGHUP", false, 0},   {SIGINT, "SIGINT", false, 0},
+      {SIGQUIT, "SIGQUIT", false, 0}, {SIGTERM, "SIGTERM", false, 0},
+      {SIGPIPE, "SIGPIPE", false, 0}, {SIGUSR1, "SIGUSR1", false, 0},
+      {SIGUSR2, "SIGUSR2", false, 0},
+      // In a scripted session the alarm is the session's real-time limit,
+      // which ends the program at once (status 4), the valves off first.
+      {SIGALRM, "SIGALRM", false, 4},
+      {SIGABRT, "SIGABRT", true, 0},  {SIGSEGV, "SIGSEGV", true, 0},
   };
   // One case (a failed assertion ends only its own case).
   const auto signal_during_cut = [&](const Case& c) {
@@ -210,7 +216,7 @@ TEST_F(CutSession, EverySignalThatEndsTheProgramLeavesTheValvesOff) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!c.fault) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
     } else {
 #if defined(__SANITIZE_ADDRESS__)
       // The sanitizer's own handler takes a segmentation fault after ours.

@@ -450,6 +450,9 @@ bool seen(Session& s, const Command& c) {
 
 // The real-time limit's last resort, for a program that stops polling.
 void on_alarm(int) {
+  // A session past its limit ends at once, but never with a valve open:
+  // the fault bytes and the port log go out first (async-signal-safe).
+  rt::write_fault_port_bytes();
   static const char msg[] = "session: real-time limit reached\n";
   ssize_t r = ::write(2, msg, sizeof msg - 1);
   (void)r;
