@@ -11,6 +11,7 @@
 // the program's end).  A program polling its status port so keeps its log
 // small, and every change stays in it, in order.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -95,12 +96,15 @@ void log_access(const char* dir, int port, int value) {
     detail::log_line("ports.log", line);
     return;
   }
-  // A read opens a run; its line waits until the run ends.
-  r.port = port;
+  // A read opens a run; its line waits until the run ends.  The port goes
+  // in last: a fault handler that comes in between sees no run rather than
+  // half a line.
   r.value = value & 0xFF;
   r.count = 1;
   r.line_size = std::min(line.size(), sizeof r.line);
   std::memcpy(r.line, line.data(), r.line_size);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  r.port = port;
 }
 
 }  // namespace
@@ -130,8 +134,13 @@ std::size_t ports_log_pending(char* out, std::size_t size) {
 void ports_log_settle() {
   char b[96];
   const std::size_t n = ports_log_pending(b, sizeof b);
-  g_repeat = RepeatedRead{};
+  // Logged before the run is let go: a fault handler that comes in between
+  // writes the line once more rather than losing it.
   if (n > 1) detail::log_line("ports.log", std::string_view(b, n - 1));
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_repeat.port = -1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_repeat = RepeatedRead{};
 }
 
 void ports_reset() {
