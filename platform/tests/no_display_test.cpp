@@ -27,16 +27,30 @@ int run_probe(const std::vector<std::string>& env, const std::string& root, std:
   return ps::run_command({ps::bin_path("plat_sdl_probe")}, all, &output, timeout_s);
 }
 
+// A display name with no X server behind it: :99, or the next number up
+// where a server (a test's, or one started by xvfb-run, which takes :99)
+// has its socket or lock file.
+std::string absent_display() {
+  for (int n = 99;; ++n) {
+    const std::string k = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + k) &&
+        !std::filesystem::exists("/tmp/.X" + k + "-lock"))
+      return ":" + k;
+  }
+}
+
 TEST(NoDisplay, MessageAndNonZeroExitAndNothingWritten) {
+  const std::string absent = absent_display();
+  const std::string no_server = "cannot open display " + absent + "\n";
   struct Case {
     const char* what;
     std::vector<std::string> env;
-    const char* message;  // the whole output
+    std::string message;  // the whole output
   } const cases[] = {
       {"DISPLAY unset", {}, "no display: set DISPLAY, or CNC_BACKEND=headless for scripted runs\n"},
       {"DISPLAY empty", {"DISPLAY="}, "no display: set DISPLAY, or CNC_BACKEND=headless for scripted runs\n"},
-      {"a display that is not there", {"DISPLAY=:99"}, "cannot open display :99\n"},
-      {"no runtime directory either", {"DISPLAY=:99", "XDG_RUNTIME_DIR"}, "cannot open display :99\n"},
+      {"a display that is not there", {"DISPLAY=" + absent}, no_server},
+      {"no runtime directory either", {"DISPLAY=" + absent, "XDG_RUNTIME_DIR"}, no_server},
   };
   for (const Case& c : cases) {
     const std::string root = ps::make_temp_dir() + "/dos";
