@@ -92,13 +92,14 @@ extern "C" void on_ending_signal(int sig) {
   sem_post(&g_wake);
 }
 
-extern "C" void on_fault(int sig) {
+extern "C" void on_fault(int sig, siginfo_t* info, void*) {
   rt::write_fault_port_bytes();
   for (int i = 0; i < kFaultCount; ++i)
     if (kFaultSignals[i] == sig) ::sigaction(sig, &g_former[i], nullptr);
-  // Taken when the handler returns: a fault of the program's own repeats
-  // there, a signal sent is raised again.
-  ::raise(sig);
+  // Taken when the handler returns: a fault of the program's own (from the
+  // kernel) repeats there, with its own address for a sanitizer's report;
+  // a signal sent (kill, raise, abort) is raised again.
+  if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
 
 // Ends the program at once when its end in order has not come in time.
@@ -145,7 +146,8 @@ void end_on_termination_signals() {
   for (int sig : kEndingSignals) catch_ending_signal(sig);
   for (int i = 0; i < kFaultCount; ++i) {
     struct sigaction sa {};
-    sa.sa_handler = on_fault;
+    sa.sa_sigaction = on_fault;
+    sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
     ::sigaction(kFaultSignals[i], &sa, &g_former[i]);
   }

@@ -3,6 +3,7 @@
 // does not come.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -118,6 +119,32 @@ TEST(FaultSignal, WritesTheFaultBytesAndThePortLogBeforeTheProcessDies) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "12:00:00.000 out 306 B0");
   // In-process the clock is the virtual one, which starts at noon.
+  EXPECT_EQ(lines[1], "12:00:00.000 out 306 FF");
+  EXPECT_EQ(lines[2], "12:00:00.000 out 308 FF");
+}
+
+// A fault of the program's own (a write to a page that may not be
+// written): the same lines, and the process dies of it as it would without
+// the handler (a sanitizer's handler reports it then).
+TEST(FaultSignal, AFaultOfTheProgramsOwnWritesTheFaultBytesToo) {
+  const std::string dir = plat::support::make_temp_dir();
+  EXPECT_DEATH(
+      {
+        plat::testing::init_headless("test");
+        plat::rt::logs_open(dir, true);
+        plat::set_fault_port_bytes({{0x306, 0xFF}, {0x308, 0xFF}});
+        plat::end_on_termination_signals();
+        plat::detail::log_line("ports.log", "12:00:00.000 out 306 B0");
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) std::_Exit(0);
+        *static_cast<volatile int*>(page) = 1;
+        std::_Exit(0);
+      },
+      "");
+  const std::vector<std::string> lines =
+      plat::support::lines(plat::support::read_log(dir, "ports.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "12:00:00.000 out 306 B0");
   EXPECT_EQ(lines[1], "12:00:00.000 out 306 FF");
   EXPECT_EQ(lines[2], "12:00:00.000 out 308 FF");
 }
