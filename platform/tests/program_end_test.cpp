@@ -98,55 +98,52 @@ TEST(TerminationSignal, AnEndThatDoesNotComeIsMadeAtOnce) {
   EXPECT_EQ(lines[1], "12:00:00.000 out 306 FF");
 }
 
-// A fault: the port log written so far and then the fault bytes, before the
-// process dies of the signal.  (A sanitizer's handler of SIGSEGV takes over
-// after ours; SIGABRT is left to the program.)
-TEST(FaultSignal, WritesTheFaultBytesAndThePortLogBeforeTheProcessDies) {
-  const std::string dir = plat::support::make_temp_dir();
-  EXPECT_EXIT(
-      {
-        plat::testing::init_headless("test");
-        plat::rt::logs_open(dir, true);
-        plat::set_fault_port_bytes({{0x306, 0xFF}, {0x308, 0xFF}});
-        plat::end_on_termination_signals();
-        plat::detail::log_line("ports.log", "12:00:00.000 out 306 B0");
-        ::raise(SIGABRT);
-        std::_Exit(2);
-      },
-      ::testing::KilledBySignal(SIGABRT), "");
-  const std::vector<std::string> lines =
-      plat::support::lines(plat::support::read_log(dir, "ports.log"));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "12:00:00.000 out 306 B0");
-  // In-process the clock is the virtual one, which starts at noon.
-  EXPECT_EQ(lines[1], "12:00:00.000 out 306 FF");
-  EXPECT_EQ(lines[2], "12:00:00.000 out 308 FF");
+// A fault that is sent (SIGABRT raised) and one of the program's own (a
+// write to a page that may not be written): the port log written so far and
+// then the fault bytes, before the process dies of the signal as it would
+// without the handler.  (A sanitizer's handler of SIGSEGV takes over after
+// ours and reports the fault; SIGABRT is left to the program.)
+void fault_by_raise() { ::raise(SIGABRT); }
+void fault_by_write() {
+  void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
 }
 
-// A fault of the program's own (a write to a page that may not be
-// written): the same lines, and the process dies of it as it would without
-// the handler (a sanitizer's handler reports it then).
-TEST(FaultSignal, AFaultOfTheProgramsOwnWritesTheFaultBytesToo) {
-  const std::string dir = plat::support::make_temp_dir();
-  EXPECT_DEATH(
-      {
-        plat::testing::init_headless("test");
-        plat::rt::logs_open(dir, true);
-        plat::set_fault_port_bytes({{0x306, 0xFF}, {0x308, 0xFF}});
-        plat::end_on_termination_signals();
-        plat::detail::log_line("ports.log", "12:00:00.000 out 306 B0");
-        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (page == MAP_FAILED) std::_Exit(0);
-        *static_cast<volatile int*>(page) = 1;
-        std::_Exit(0);
-      },
-      "");
-  const std::vector<std::string> lines =
-      plat::support::lines(plat::support::read_log(dir, "ports.log"));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "12:00:00.000 out 306 B0");
-  EXPECT_EQ(lines[1], "12:00:00.000 out 306 FF");
-  EXPECT_EQ(lines[2], "12:00:00.000 out 308 FF");
+TEST(FaultSignal, WritesTheFaultBytesAndThePortLogBeforeTheProcessDies) {
+  struct Case {
+    const char* what;
+    void (*fault)();
+    int sig;  // the signal the process dies of without a sanitizer
+  } const cases[] = {{"SIGABRT sent", fault_by_raise, SIGABRT},
+                     {"a write to a page that may not be written", fault_by_write, SIGSEGV}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = plat::support::make_temp_dir();
+    const auto died = [sig = c.sig](int status) {
+#if defined(__SANITIZE_ADDRESS__)
+      if (sig == SIGSEGV) return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
+      return WIFSIGNALED(status) && WTERMSIG(status) == sig;
+    };
+    EXPECT_EXIT(
+        {
+          plat::testing::init_headless("test");
+          plat::rt::logs_open(dir, true);
+          plat::set_fault_port_bytes({{0x306, 0xFF}, {0x308, 0xFF}});
+          plat::end_on_termination_signals();
+          plat::detail::log_line("ports.log", "12:00:00.000 out 306 B0");
+          c.fault();
+          std::_Exit(2);
+        },
+        died, "");
+    const std::vector<std::string> lines =
+        plat::support::lines(plat::support::read_log(dir, "ports.log"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "12:00:00.000 out 306 B0");
+    // In-process the clock is the virtual one, which starts at noon.
+    EXPECT_EQ(lines[1], "12:00:00.000 out 306 FF");
+    EXPECT_EQ(lines[2], "12:00:00.000 out 308 FF");
+  }
 }
 
 }  // namespace
