@@ -17,6 +17,15 @@ struct Fresh {
   ps::SessionResult run(std::string_view script) const {
     return ps::run_session("cutcnc", script, root);
   }
+  // The same with the controller's standard error alone in `errors` (its
+  // standard output goes nowhere).
+  ps::SessionResult run_apart(std::string_view script, const std::string& errors) const {
+    const std::string wrapper = ps::make_temp_dir() + "/cutcnc";
+    write_file(wrapper, "#!/bin/sh\nexec '" + ps::bin_path("cutcnc") + "' 2>'" + errors +
+                            "' >/dev/null\n");
+    fs::permissions(wrapper, fs::perms::owner_all);
+    return ps::run_session(wrapper, script, root);
+  }
 };
 
 TEST(ControllerStart, AFirstStartLaysOutTheSampleParameters) {
@@ -51,15 +60,16 @@ TEST(ControllerStart, DeletedOrBadParametersRefuseTheStart) {
       write_file(fresh.parameter_file(), c.file);
     else
       fs::remove(fresh.parameter_file());
-    const auto r = fresh.run("sync\nsnap refused\nkey Enter\nsync\nend\n");
+    const std::string errors = ps::make_temp_dir() + "/stderr.txt";
+    const auto r = fresh.run_apart("sync\nsnap refused\nkey Enter\nsync\nend\n", errors);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.status, ps::kKilled);
     const std::string g = ps::snap_grid(r.dir, "refused");
     const std::string m = cp(c.message);
     EXPECT_EQ(cells(g, 6, 15, int(m.size())), m);
     EXPECT_EQ(cells(g, 7, 15, 15), cp("Нажмите клавишу"));
-    EXPECT_NE(ps::read_file(r.dir + "/output.log").find(c.message), std::string::npos)
-        << ps::read_file(r.dir + "/output.log");
+    EXPECT_NE(ps::read_file(errors).find(c.message), std::string::npos)
+        << "standard error: " << ps::read_file(errors);
     // Nothing is laid out in the deleted file's place.
     EXPECT_EQ(fs::exists(fresh.parameter_file()), c.file != nullptr);
     // The valves are left off: set up FFh, and FFh again on the way out.
