@@ -194,6 +194,7 @@ TEST_F(CutRun, InstalledHelpTextShowsWholeLines) {
     const std::size_t shown = std::min(help.size(), 15 * (p + 1));
     for (std::size_t k = 0; k < 16 && k < shown; ++k) {
       std::string line = help[shown - 1 - k];
+      EXPECT_LE(line.size(), 76u) << "too long to be seen whole: " << line;
       line.resize(76, ' ');
       EXPECT_EQ(cells(g, 25 - int(k), 1, 76), line) << "page " << p << " line " << shown - k;
     }

@@ -155,6 +155,7 @@ TEST_F(LatheSession, HelpTextShowsWholeLinesInWholePagesOf24) {
     const std::string g = ps::snap_grid(r.dir, "page" + std::to_string(p));
     for (std::size_t i = 0; i < 24; ++i) {
       std::string line = help[24 * p + i];
+      EXPECT_LE(line.size(), 14u) << "too long to be seen whole: " << line;
       line.resize(14, ' ');
       EXPECT_EQ(cells(g, 5 + int(i), 67, 14), line) << "page " << p << " row " << 5 + i;
     }

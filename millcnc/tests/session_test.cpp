@@ -178,6 +178,7 @@ TEST_F(MachineSession, HelpTextIsListedWholeInPagesOf23) {
     const std::size_t shown = std::min(help.size(), 23 * (p + 1));
     for (std::size_t k = 0; k < 23 && k < shown; ++k) {
       std::string line = plat::ucase(help[shown - 1 - k]);
+      EXPECT_LE(line.size(), 12u) << "too long to be seen whole: " << line;
       line.resize(12, ' ');
       EXPECT_EQ(cells(g, 27 - int(k), 67, 12), line) << "page " << p << " line " << shown - k;
     }
