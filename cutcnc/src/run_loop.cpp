@@ -256,6 +256,9 @@ bool between_blocks() {
 }  // namespace
 
 bool cut_to_go_back() {
+  // A drawing (F4) left between its blocks cut nothing, whatever its M71
+  // marked in the history.
+  if (ctl.flags.drawing) return false;
   if (ctl.history.fill <= 0) return false;
   const bool again = ctl.resume == 5;
   const int k = again ? ctl.back_index : ctl.history.k;

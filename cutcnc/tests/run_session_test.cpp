@@ -90,6 +90,28 @@ TEST_F(CutRun, F2GoesBackAlongTheCutOnlyAndF3GoesOnWithIt) {
   EXPECT_LT(t.back().ms, first_pierce);
 }
 
+// A drawing (F4) cuts nothing, though its M71 marks the moves after it as
+// cut: left with Esc between its blocks, neither F2 nor Down goes back
+// along it, so no valve opens.
+TEST_F(CutRun, NothingToGoBackAlongAfterADrawing) {
+  store("ZZCUT.SOR", "G90G0X10Y0\r\nM71\r\nG1X60F1000\r\nG1Y20\r\nM74\r\nM2\r\n");
+  for (const char* back : {"key F2\nkey Enter\n", "press Down\nwait 2000\nrelease Down\n"}) {
+    SCOPED_TRACE(back);
+    const auto r = run(std::string(kReady) + kChooseLast +
+                       "key F4\nkey Enter\nsync\nkey Enter\nsync\nkey Enter\nsync\nkey Enter\nsync\n"
+                       "key Esc\nsync\nsnap drawn\n" + back + "wait 3000\nsync\nsnap after\nend\n");
+    // The drawing got past its first cut move (X60).
+    EXPECT_EQ(cells(grid(r, "drawn"), 7, 50, 9), "X   60.00");
+    EXPECT_EQ(position(grid(r, "after")), position(grid(r, "drawn")));
+    // Valve A: the set-up and the gas on only (no pierce, no timer ramp).
+    const auto log = port_log(r.dir);
+    const auto w = writes(log, {kPortA});
+    for (std::size_t i = 1; i < w.size(); ++i)
+      EXPECT_FALSE(w[i].value == 0xF0 && w[i - 1].value == 0xF4) << "a pierce at " << w[i].ms;
+    EXPECT_TRUE(writes(log, {kTimer}).empty());
+  }
+}
+
 // After a jog the table returns to where it stopped with the torch off,
 // and only there pierces (F3 to go on, F2 to go back).
 TEST_F(CutRun, AfterAJogTheTableReturnsBeforeItPierces) {
