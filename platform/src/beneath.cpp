@@ -41,13 +41,6 @@ struct Step {
   bool fold;  // a DOS component: matched without regard to ASCII case
 };
 
-bool same_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
 // Splits a link's target on '/'.
 void split_target(const std::string& target, std::vector<std::string>& out) {
   out.clear();

@@ -60,6 +60,8 @@ std::string map_dos_path(std::string_view dos_path);
 // Splits a DOS path into its components; false when it is malformed.
 bool split_dos_path(std::string_view dos_path, std::vector<std::string>& parts);
 char ascii_lower(char c);
+// Equal without regard to ASCII case.
+bool same_folded(std::string_view a, std::string_view b);
 
 // ---- beneath.cpp
 // Where a DOS path lands beneath the root: the real directory holding the

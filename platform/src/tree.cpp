@@ -103,11 +103,8 @@ std::vector<ExtraProgram>& extra_programs() {
 
 bool same_parts(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].size() != b[i].size()) return false;
-    for (std::size_t k = 0; k < a[i].size(); ++k)
-      if (detail::ascii_lower(a[i][k]) != detail::ascii_lower(b[i][k])) return false;
-  }
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!detail::same_folded(a[i], b[i])) return false;
   return true;
 }
 
