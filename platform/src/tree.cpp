@@ -186,14 +186,18 @@ void lay_out_tree(const std::string& root, const std::string& bin_dir,
   // Everything goes through paths resolved beneath the DOS root, so that a
   // directory of the tree that is a link leading out is left alone.
   (void)root;
-  if (const std::string k = ensure_dir("", "kalniro"); !k.empty())
-    for (const char* d : {"sapr", "saprfrez", "saprtok", "saprrez", "DXF"}) ensure_dir(k, d);
-  ensure_dir("", "sklad");
-  ensure_dir("", "stanok");
-  // What killed saves left in the directories the programs save to.
-  for (const char* d : {"c:\\", "kalniro", "kalniro\\sapr", "kalniro\\saprfrez", "kalniro\\saprtok",
-                        "kalniro\\saprrez", "kalniro\\DXF", "sklad", "stanok"})
-    remove_stale_saves(d);
+  // Each directory of the tree (the ones the programs save to) is rid of
+  // what killed saves left there.
+  auto tree_dir = [](const std::string& dos_dir, const char* name) {
+    const std::string d = ensure_dir(dos_dir, name);
+    if (!d.empty()) remove_stale_saves(d);
+    return d;
+  };
+  remove_stale_saves("c:\\");
+  if (const std::string k = tree_dir("", "kalniro"); !k.empty())
+    for (const char* d : {"sapr", "saprfrez", "saprtok", "saprrez", "DXF"}) tree_dir(k, d);
+  tree_dir("", "sklad");
+  tree_dir("", "stanok");
   for (const ProgramLink& l : kLinks) link_program(l, bin_dir);
   if (host_is_dir(share_dir)) copy_missing(share_dir, "");
 }
