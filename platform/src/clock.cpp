@@ -56,13 +56,28 @@ void advance_ns(std::int64_t ns) {
 }
 
 std::string log_time() {
-  const std::int64_t t = day_ns();
-  const std::int64_t ms = t / 1000000;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d",
-                static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+  char buf[13];
+  format_log_time(day_ns() / 1000000, buf);
   return buf;
+}
+
+void format_log_time(std::int64_t ms, char* out) {
+  ms %= 86400000;
+  if (ms < 0) ms += 86400000;
+  const int part[4] = {static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
+                       static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)};
+  char* p = out;
+  for (int k = 0; k < 4; ++k) {
+    if (k == 3) {
+      *p++ = '.';
+      *p++ = static_cast<char>('0' + part[k] / 100);
+    } else if (k > 0) {
+      *p++ = ':';
+    }
+    *p++ = static_cast<char>('0' + part[k] / 10 % 10);
+    *p++ = static_cast<char>('0' + part[k] % 10);
+  }
+  *p = 0;
 }
 
 bool parse_time_of_day(std::string_view text, std::int64_t& seconds) {

@@ -56,22 +56,7 @@ void log_time_now(char* out) {
     ::clock_gettime(CLOCK_REALTIME, &ts);
     ms = (static_cast<std::int64_t>(ts.tv_sec) + g_utc_offset) * 1000 + ts.tv_nsec / 1000000;
   }
-  ms %= 86400000;
-  if (ms < 0) ms += 86400000;
-  const int part[4] = {static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                       static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)};
-  char* p = out;
-  for (int k = 0; k < 4; ++k) {
-    if (k == 3) {
-      *p++ = '.';
-      *p++ = static_cast<char>('0' + part[k] / 100);
-    } else if (k > 0) {
-      *p++ = ':';
-    }
-    *p++ = static_cast<char>('0' + part[k] / 10 % 10);
-    *p++ = static_cast<char>('0' + part[k] % 10);
-  }
-  *p = 0;
+  rt::format_log_time(ms, out);
 }
 
 // Appends the upper-case hex digits of v (at least `digits` of them).

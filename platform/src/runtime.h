@@ -81,6 +81,9 @@ void set_now_ns(std::int64_t ns);
 void advance_ns(std::int64_t ns);
 // "hh:mm:ss.mmm" of the clock, for logs.
 std::string log_time();
+// The same form of `ms` milliseconds after midnight (taken within a day)
+// into `out`, 13 bytes with the closing NUL; safe in a signal handler.
+void format_log_time(std::int64_t ms, char* out);
 // Parses "hh:mm:ss" into seconds since midnight; false when malformed.
 bool parse_time_of_day(std::string_view text, std::int64_t& seconds);
 
