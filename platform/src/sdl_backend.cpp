@@ -66,7 +66,6 @@ struct Window {
   bool shown = false;      // mapped: the first picture is drawn
   Uint64 created = 0;      // ticks when the window was made
   bool closing = false;    // close() is taking the window down
-  bool map_with_put = false;  // show(): the next put maps the window
   Placement normal;
   bool own_pointer = false;  // the program has shown its pointer
   int scale = 1, offx = 0, offy = 0, surf_w = 0, surf_h = 0;
@@ -281,7 +280,9 @@ void hand_over_placement() {
   ::setenv(kPlacementVariable, text, 1);
 }
 
-void present();
+// Puts the picture; `map_window` (show()) sends the request to map the window
+// right before the put.
+void present(bool map_window = false);
 
 // Maps the window with its first picture: the picture is made in the
 // window's surface first (making the surface waits for the server), the
@@ -292,9 +293,7 @@ void show() {
   if (!g.win || g.shown) return;
   g.shown = true;
   g.dirty = true;
-  g.map_with_put = true;
-  present();
-  g.map_with_put = false;
+  present(true);
   SDL_ShowWindow(g.win);
   note_placement();
 }
@@ -353,7 +352,7 @@ void handle(const SDL_Event& e) {
   }
 }
 
-void present() {
+void present(bool map_window) {
   if (!g.win) return;
   SDL_Surface* surf = SDL_GetWindowSurface(g.win);
   if (!surf) return;
@@ -460,7 +459,7 @@ void present() {
       rects.push_back(band);
   }
   if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
-  if (g.map_with_put) x11_map_now(g.win);
+  if (map_window) x11_map_now(g.win);
   if (whole)
     SDL_UpdateWindowSurface(g.win);
   else if (!rects.empty())
