@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,32 +88,23 @@ void scroll_area(const TextArea& a) {
   print_area_line(a, a.last_row, "");
 }
 
-}  // namespace
-
-void advance_block_number() {
-  const i32 step = ed.block.step;
-  if (ed.block.n > std::numeric_limits<i32>::max() - step)
-    ed.block.n = std::numeric_limits<i32>::max();
-  else
-    ed.block.n += step;
-}
-
-std::int32_t last_block_number(std::string_view dos_path, bool& found) {
-  found = false;
-  if (!plat::file_exists(dos_path)) return 0;
+// The number of the last numbered block of a program file (a line whose
+// first character after blanks is "N" followed by digits; a number too
+// large for 32 bits counts as the largest); none when the file is missing
+// or holds no numbered block.
+std::optional<i32> last_block_number(std::string_view dos_path) {
+  // (Binary would make a missing file.)
+  if (!plat::file_exists(dos_path)) return std::nullopt;
   const int f = free_file_number();
-  if (f == 0 || plat::file_open(dos_path, plat::OpenMode::Binary, f) != 0) return 0;
-  // A line is a numbered block when its first character after blanks is N
-  // and a digit follows; the digits are its number.  The file is read a
-  // window at a time and no line is held, whatever its length.
+  if (f == 0 || plat::file_open(dos_path, plat::OpenMode::Binary, f) != 0) return std::nullopt;
+  // The file is read a window at a time and no line is held, whatever its
+  // length.
   enum class At { LineStart, Digits, Rest } at = At::LineStart;
   std::int64_t value = 0;
   bool digits = false;
-  std::int32_t last = 0;
+  std::optional<i32> last;
   const auto number_ends = [&] {
-    if (!digits) return;
-    last = static_cast<std::int32_t>(value);
-    found = true;
+    if (digits) last = static_cast<i32>(value);
   };
   constexpr std::int32_t kChunk = 1 << 15;
   for (std::int32_t pos = 1; pos > 0;) {
@@ -149,13 +141,20 @@ std::int32_t last_block_number(std::string_view dos_path, bool& found) {
   return last;
 }
 
-void continue_block_numbering() {
-  bool found = false;
-  ed.block.n = last_block_number(ed.files.program, found);
-  if (found)
-    advance_block_number();
+}  // namespace
+
+void advance_block_number() {
+  const i32 step = ed.block.step;
+  if (ed.block.n > std::numeric_limits<i32>::max() - step)
+    ed.block.n = std::numeric_limits<i32>::max();
   else
-    ed.block.n = 0;
+    ed.block.n += step;
+}
+
+void continue_block_numbering() {
+  const std::optional<i32> last = last_block_number(ed.files.program);
+  ed.block.n = last.value_or(0);
+  if (last) advance_block_number();
 }
 
 int open_program_for_append() {

@@ -154,13 +154,10 @@ void save_program_as(const StoreForm& form);
 // The block number moves on by the step (32 bits; at the top of the range
 // it stays there rather than wrap).
 void advance_block_number();
-// The number of the last numbered block of a program file (a line whose
-// first character after blanks is "N" followed by digits; a number too
-// large for 32 bits counts as the largest); `found` false, and 0, when the
-// file is missing or holds no numbered block.
-std::int32_t last_block_number(std::string_view dos_path, bool& found);
 // The block number goes on from the program work file: its last block
-// number plus the step, or 0 when it holds no numbered block.
+// number plus the step, or 0 when it holds no numbered block (a line whose
+// first character after blanks is "N" followed by digits is a numbered
+// block; a number too large for 32 bits counts as the largest).
 void continue_block_numbering();
 // The program work file opened for appending as file 2 (0, or the DOS
 // error of the open), the block number first taken on from it
