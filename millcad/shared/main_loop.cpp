@@ -154,7 +154,8 @@ void free_block(const MainLoop& editor) {
   }
   edit_box(text);
   if (text == kEscText) return;
-  const int status = open_program_for_append();
+  // The number was taken on from the file above, for the box.
+  const int status = plat::file_open(ed.files.program, plat::OpenMode::Append, 2);
   if (status != 0) {
     prompt_until_key("Не удалось дописать кадр в файл программы! Нажмите клавишу"_cp);
     return;
