@@ -22,6 +22,13 @@ class RunLoop : public ControllerTest {
     ctl.flags.continuing = 1;
     run_program(3);
   }
+  // `text` drawn straight through and the table left there as after a cut:
+  // the history holds the program's moves.
+  void drawn(std::string_view text) {
+    program(text);
+    draw_all();
+    ctl.flags.drawing = 0;
+  }
   float x() { return counter_mm_x(); }
   float y() { return counter_mm_y(); }
 };
@@ -62,9 +69,7 @@ TEST_F(RunLoop, The301stMovingBlockGoesToEntry0AndTheCountReads300) {
 
 TEST_F(RunLoop, GoingBackRetracesTheBlocksToTheFirst) {
   // Going back follows only moves that were cut: M71 makes all three a cut.
-  program("M71\r\nG90G1X10Y0\r\nG3X0Y10I0J0\r\nG1X0Y20\r\n");
-  draw_all();
-  ctl.flags.drawing = 0;
+  drawn("M71\r\nG90G1X10Y0\r\nG3X0Y10I0J0\r\nG1X0Y20\r\n");
   ASSERT_EQ(ctl.history.k, 3);
   EXPECT_EQ(ctl.counters.y, 2000);
   retrace_path(1);
@@ -92,9 +97,7 @@ TEST_F(RunLoop, GoingBackEndsWhereTheCutBeganAndGoesOnFromTheMoveAfter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    program(c.text);
-    draw_all();
-    ctl.flags.drawing = 0;
+    drawn(c.text);
     ASSERT_EQ(ctl.counters.x, c.end.x);
     ASSERT_EQ(ctl.counters.y, c.end.y);
     ASSERT_TRUE(cut_to_go_back());
@@ -127,17 +130,13 @@ TEST_F(RunLoop, NothingToGoBackAlongUnlessTheNewestMoveWasCut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     SetUp();
-    program(c.text);
-    draw_all();
-    ctl.flags.drawing = 0;
+    drawn(c.text);
     EXPECT_EQ(cut_to_go_back(), c.cut);
   }
 }
 
 TEST_F(RunLoop, AWayBackStoppedOnItsFirstStepIsTakenUpAgainForward) {
-  program("G90G1X10Y0\r\nX10Y10\r\nX0Y10\r\n");
-  draw_all();
-  ctl.flags.drawing = 0;
+  drawn("G90G1X10Y0\r\nX10Y10\r\nX0Y10\r\n");
   ctl.flags.run_mode = 0;
   // A jog away, then back: Esc stops the move to the newest entry's start.
   ctl.counters.x += 300;
