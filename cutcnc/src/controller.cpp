@@ -69,11 +69,12 @@ void held_key_run(bool forward, bool fast) {
   if (forward) f.continuing = 1;
   f.run_mode = 2;
   const std::int16_t feed = fast ? ctl.constants.fmax : plat::cint(float(ctl.constants.fmax) / 5.0f);
-  ctl.feed.current = feed;
   cnc::mask_keyboard();
   if (forward) {
+    ctl.feed.current = feed;
     run_program(2);
   } else if (return_to_cut()) {
+    // The return ran at the programmed feed; going back is at the key's.
     ctl.feed.current = feed;
     retrace_path(1);
   }
