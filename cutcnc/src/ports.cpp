@@ -94,7 +94,6 @@ void install_exit_safety() {
   g_exit_safety = 1;
   std::atexit(all_off_at_exit);
   std::set_terminate(all_off_on_fault);
-  plat::end_on_termination_signals();
 }
 
 }  // namespace cutcnc

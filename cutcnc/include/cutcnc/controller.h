@@ -33,7 +33,9 @@ void write_timer_count(std::int32_t count);
 void hold_seconds(double seconds);
 // Both valve outputs to FFh (everything off); used by every way out.
 void valves_all_off_now();
-// Makes every way the program ends leave the valves off.
+// Makes every way the program ends leave the valves off: an exit handler
+// and std::terminate's (the ending signals, which plat::start takes, end
+// through the exit handlers; a fault writes the fault port bytes).
 void install_exit_safety();
 
 // ------------------------------------------------------------ parameters -
