@@ -39,7 +39,7 @@ void run_in_place(std::string_view dos_path) {
   // The root holds data that others may write: nothing is run from it.  The
   // DOS path of one of the suite's programs names its installed binary,
   // beside this one; any other path is a start that fails.
-  const std::string binary = detail::program_binary(dos_path);
+  const std::string binary = detail::program_binary(parts);
   if (binary.empty()) {
     const char* why = "not one of the suite's programs";
     cannot_start(from, dos_path, why);

@@ -123,10 +123,10 @@ std::string user_setting(std::string_view name, std::string_view fallback = {});
 // Flushes the files open for writing (before another program reads them).
 void file_flush_all();
 // The installed binary's name ("millcnc") that the DOS path of one of the
-// suite's programs names ("c:\\kalniro\\sapr\\millcnc.exe", case ignored);
-// "" for any other path.  A start in place runs only these, from the
-// directory of the running executable.
-std::string program_binary(std::string_view dos_path);
+// suite's programs names ("c:\\kalniro\\sapr\\millcnc.exe", case ignored),
+// given as split_dos_path splits it; "" for any other path.  A start in
+// place runs only these, from the directory of the running executable.
+std::string program_binary(const std::vector<std::string>& parts);
 // Lays out the standard tree under `root`, the DOS root (directories, program links to
 // `bin_dir`, files copied from `share_dir` where missing).
 void lay_out_tree(const std::string& root, const std::string& bin_dir,

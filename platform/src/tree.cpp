@@ -166,9 +166,7 @@ void copy_missing(const std::string& src, const std::string& dos_dir) {
 
 namespace detail {
 
-std::string program_binary(std::string_view dos_path) {
-  std::vector<std::string> parts;
-  if (!split_dos_path(dos_path, parts)) return {};
+std::string program_binary(const std::vector<std::string>& parts) {
   for (const ProgramLink& l : kLinks) {
     std::vector<std::string> want;
     for (const char* d : l.dirs)
