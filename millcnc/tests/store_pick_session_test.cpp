@@ -32,8 +32,10 @@ struct PickCase {
   const char* name;         // the store's program, as listed
   const char* pick_loaded;  // keys that pick it from the listing "CON", name
   const char* pick_con;     // keys that pick "CON"
-  int path_row;             // where the loaded program's path is shown
 };
+
+// Both machines show the loaded program's path on row 29 from column 16.
+constexpr int kPathRow = 29;
 
 void PrintTo(const PickCase& c, std::ostream* os) { *os << c.program; }
 
@@ -53,10 +55,10 @@ TEST_P(StorePick, AMissingNameIsRefusedAndTheLoadedProgramStays) {
   ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
   const std::string shown = "c:\\sklad\\" + name;
   const int n = static_cast<int>(shown.size());
-  EXPECT_EQ(cells(ps::snap_grid(r.dir, "chosen"), c.path_row, 16, n), shown);
+  EXPECT_EQ(cells(ps::snap_grid(r.dir, "chosen"), kPathRow, 16, n), shown);
   const std::string refused = ps::snap_grid(r.dir, "refused");
   EXPECT_EQ(cells(refused, 6, 15, 21), plat::from_utf8("Программа не введена!"));
-  EXPECT_EQ(cells(refused, c.path_row, 16, n), shown);
+  EXPECT_EQ(cells(refused, kPathRow, 16, n), shown);
   // Nothing was made in the store.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(root + "/sklad")) names.push_back(e.path().filename());
@@ -70,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, StorePick,
     ::testing::Values(
         PickCase{"millcnc", "PART1.SOF", "key Up\nkey Up\nkey Enter\n",
-                 "key Up\nkey Up\nkey Up\nkey Enter\n", 29},
-        PickCase{"lathecnc", "PART1.SOT", "key Down\nkey Enter\n", "key Enter\n", 29}),
+                 "key Up\nkey Up\nkey Up\nkey Enter\n"},
+        PickCase{"lathecnc", "PART1.SOT", "key Down\nkey Enter\n", "key Enter\n"}),
     [](const auto& info) { return std::string(info.param.program); });
 
 }  // namespace
