@@ -21,6 +21,7 @@ namespace cutcad {
 namespace {
 
 using cad::ed;
+using cad::is_arc;
 
 struct Run {
   const cad::ContourArray& contour;
@@ -35,7 +36,6 @@ struct Run {
   bool not_finite = false;  // a value no block may carry
 };
 
-bool is_arc(i16 kind) { return kind == 2 || kind == 3; }
 
 void check_finite(Run& run) {
   const cad::CurrentElement& el = ed.el;

@@ -28,13 +28,13 @@ namespace {
 using cad::ContourArray;
 using cad::ed;
 using cad::i16;
+using cad::is_arc;
 
 using cad::kMark;
 using cad::kNoMark;
 constexpr float kRoughDelay = 0.1f, kFinishDelay = 10.0f;
 
 float root(float v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
-bool is_arc(i16 kind) { return kind == 2 || kind == 3; }
 // The direction code that arc_center takes for an arc of `kind`.
 i16 centre_code(i16 kind) { return kind == 2 ? 3 : 2; }
 

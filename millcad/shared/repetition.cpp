@@ -186,8 +186,6 @@ void centre_of(const ContourArray& c, int k, float& cx, float& cy) {
   cy = ay;
 }
 
-bool is_arc(i16 kind) { return kind == 2 || kind == 3; }
-
 // The last and the first element are one line or one arc split at the
 // start.
 bool continues(const StartCorner& s) {

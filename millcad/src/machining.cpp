@@ -64,8 +64,6 @@ void centre_of(float x0, float y0, float x1, float y1, float r, i16 kind, float&
   cy = ay;
 }
 
-bool is_arc(i16 kind) { return kind == 2 || kind == 3; }
-
 // The arc ending at (x, y) about (cx, cy) keeps a positive radius when it
 // is offset by half of `width` on the current side.  A degenerate arc (end
 // point on its centre) is left to the tiny-move rule.

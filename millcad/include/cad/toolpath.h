@@ -50,6 +50,9 @@ void for_each_copy(const Repetition& rep, const std::function<bool(const CopyPla
 // Moves ed.el (its point, and for an arc element its centre) to the copy.
 void place_copy(const Repetition& rep, const CopyPlace& place);
 
+// A record kind that is an arc (2 clockwise, 3 counter-clockwise).
+inline bool is_arc(i16 kind) { return kind == 2 || kind == 3; }
+
 // The chosen contour in memory: record k (1 = the start record) in
 // v[4k - 3] .. v[4k] as kind, x, y, r; at most 2500 records.
 struct ContourArray {
