@@ -8,8 +8,10 @@
 // editor; the turning editor's cone at pixel (600, 46)).
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -53,6 +55,20 @@ struct Editor {
   bool repeats;          // the choice of contours goes on after a cut
 };
 
+// The parameter file of the milling and the cutting editor: P10 to P13
+// (the tool and the depths) and P21 to P24 (the editor's own) as given,
+// the rest the same for both.
+std::vector<std::string> milling_params(const std::array<const char*, 4>& p10,
+                                        const std::array<const char*, 4>& p21) {
+  std::vector<std::string> p = {"G90", "G17", "G54", "M3",  "S1000", "F200", "T1",   "D1",
+                                "W0",  "",    "",    "",    "",      "V2",   "Q20",  "P0",
+                                "M40", "L640", "Hne", "M20", "",     "",     "",     "",
+                                "%1",  " 2",  " 42", " 251", " 32",  "X0"};
+  std::copy(p10.begin(), p10.end(), p.begin() + 9);
+  std::copy(p21.begin(), p21.end(), p.begin() + 20);
+  return p;
+}
+
 std::vector<Editor> editors() {
   const std::string axes = cad::test::new_drawing();
   const std::string milling_head = "%1\r\nN2G90G17G54M3S1000F200\r\n";
@@ -62,18 +78,14 @@ std::vector<Editor> editors() {
       // An L from (0, 0) to (40, 0) and up to (40, 30), milled in two
       // passes (kind 2, R0 to Z-4 in steps of 2).
       {"Milling", "millcad", "saprfrez",
-       {"G90", "G17", "G54", "M3",  "S1000", "F200", "T1",  "D1",  "W0",  "L1",
-        "D10", "R0",  "Z-4", "V2",  "Q20",   "P0",   "M40", "L640", "Hne", "M20",
-        "R10", "A45", "S2",  "R0",  "%1",    " 2",   " 42", " 251", " 32", "X0"},
+       milling_params({"L1", "D10", "R0", "Z-4"}, {"R10", "A45", "S2", "R0"}),
        axes,
        zones({" 0", " 0", " 0", " 0"}) + zones({" 1", " 40", " 0", " 0"}) +
            zones({" 1", " 40", " 30", " 0"}),
        milling_head, 4, milling_whole, 10, menu(420, 12), 320, 240, true, true},
       // A square of 100 from the origin, cut with the kerf 2.
       {"Cutting", "cutcad", "saprfrez",
-       {"G90", "G17", "G54", "M3",  "S1000", "F200", "T1",  "D1",  "W0",  "L5",
-        "D2",  "R2",  "Z-10", "V2", "Q20",   "P0",   "M40", "L640", "Hne", "M20",
-        "G0",  "P0",  "S1",  "G71", "%1",    " 2",   " 42", " 251", " 32", "X0"},
+       milling_params({"L5", "D2", "R2", "Z-10"}, {"G0", "P0", "S1", "G71"}),
        axes,
        zones({" 0", " 0", " 0", " 0"}) + zones({" 1", " 100", " 0", " 0"}) +
            zones({" 1", " 100", " 100", " 0"}) + zones({" 1", " 0", " 100", " 0"}) +
