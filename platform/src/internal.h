@@ -52,7 +52,11 @@ std::string runtime_dir();
 // ---- dosfs.cpp, tree.cpp
 // Chooses the DOS root (CNC_DOS_ROOT, else a per-user default) and lays out
 // the standard tree where missing.  Called by start() and init_headless().
-void init_dos_root(const std::string& root_override = {});
+// "" when the root is a directory now, else why it cannot be made (the
+// failing call's error text); then nothing is laid out.
+std::string init_dos_root(const std::string& root_override = {});
+// The message of a start refused for a DOS root that cannot be made.
+std::string root_refusal(const std::string& why);
 // Maps a DOS path (drive letter optional) to a host path inside the root,
 // matching existing names without regard to case; "" when refused (a
 // missing directory on the way is no refusal).
@@ -118,6 +122,10 @@ bool trusted_setting(std::string_view name);
 // with CNC_CUTCNC_): never taken from the settings file in the DOS root
 // either.
 bool machine_setting(std::string_view name);
+// A setting that chooses how the program runs: CNC_BACKEND (a window or
+// none) and CNC_TIME_LIMIT (the bound of a scripted session). Not data:
+// never taken from the settings file in the DOS root.
+bool run_setting(std::string_view name);
 // A setting from the environment or the per-user file only.
 std::string user_setting(std::string_view name, std::string_view fallback = {});
 // Flushes the files open for writing (before another program reads them).

@@ -8,8 +8,9 @@
 // unpacked archive, a shared directory): a setting that chooses a program
 // to run or a place on the host, and one that describes the machine's ports
 // (where the valves, the status and the timer are, what an input port
-// reads), is taken only from the environment or the per-user file and is
-// ignored in the root's file.
+// reads), and one that chooses how the program runs (a window or none, the
+// bound of a scripted session), is taken only from the environment or the
+// per-user file and is ignored in the root's file.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -119,6 +120,10 @@ bool machine_setting(std::string_view name) {
   return name.find("_PORT") != std::string_view::npos || name.rfind("CNC_CUTCNC_", 0) == 0;
 }
 
+bool run_setting(std::string_view name) {
+  return name == "CNC_BACKEND" || name == "CNC_TIME_LIMIT";
+}
+
 std::string user_setting(std::string_view name, std::string_view fallback) {
   const std::string n(name);
   if (const char* env = std::getenv(n.c_str())) return env;
@@ -134,7 +139,8 @@ std::string setting(std::string_view name, std::string_view fallback) {
   if (const char* env = std::getenv(n.c_str())) return env;
   const Values& u = user_values();
   if (auto it = u.find(name); it != u.end()) return it->second;
-  if (!detail::trusted_setting(name) && !detail::machine_setting(name)) {
+  if (!detail::trusted_setting(name) && !detail::machine_setting(name) &&
+      !detail::run_setting(name)) {
     const Values& r = root_values();
     if (auto it = r.find(name); it != r.end()) return it->second;
   }

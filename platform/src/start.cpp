@@ -30,9 +30,12 @@ void start(int argc, char** argv, std::string_view name) {
                    std::string(name).c_str(), backend.c_str());
     if (!sdl::connect()) std::exit(1);
   }
-  detail::init_dos_root();
-  // The root's settings file may still ask for no window.
-  if (window && setting("CNC_BACKEND", "sdl") == "headless") window = false;
+  // A root that cannot be made refuses the start before anything runs (the
+  // window is not open yet: standard error says it).
+  if (const std::string why = detail::init_dos_root(); !why.empty()) {
+    std::fprintf(stderr, "%s\n", detail::root_refusal(why).c_str());
+    std::exit(1);
+  }
   std::atexit(rt::at_exit);
   if (scripted) {
     rt::set_mode(rt::Mode::Headless);

@@ -15,8 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -200,28 +202,36 @@ void lay_out_tree(const std::string& root, const std::string& bin_dir,
   if (host_is_dir(share_dir)) copy_missing(share_dir, "");
 }
 
-void init_dos_root(const std::string& root_override) {
+std::string init_dos_root(const std::string& root_override) {
   std::string root = root_override;
   if (root.empty()) {
     root = detail::user_setting("CNC_DOS_ROOT");
     if (root.empty()) root = default_root();
   }
-  std::error_code ec;
+  std::error_code ec, made;
   // A root made now is a first start: it gets the sample work files too.
   const bool first_start = !fs::exists(root, ec);
-  fs::create_directories(root, ec);
+  fs::create_directories(root, made);
   const fs::path canon = fs::weakly_canonical(fs::absolute(root, ec), ec);
   g_root = canon.empty() ? root : canon.string();
   while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
   g_root_set = true;
   settings_reload();
   if (!host_is_dir(g_root)) {
-    std::fprintf(stderr, "the DOS root %s cannot be made\n", g_root.c_str());
-    return;
+    // Why: the making's own error, else what the root is now.
+    if (made) return made.message();
+    struct stat st;
+    return std::strerror(::stat(g_root.c_str(), &st) != 0 ? errno : ENOTDIR);
   }
   lay_out_tree(g_root, exe_dir(), exe_dir() + "/../share/dos");
   if (first_start && host_is_dir(exe_dir() + "/../share/samples"))
     copy_missing(exe_dir() + "/../share/samples", "");
+  return {};
+}
+
+std::string root_refusal(const std::string& why) {
+  const std::string who = program_name().empty() ? std::string() : program_name() + ": ";
+  return who + "the DOS root " + g_root + " cannot be made: " + why;
 }
 
 }  // namespace detail
@@ -238,7 +248,9 @@ void allow_program(std::string_view dos_path, std::string_view binary) {
 }  // namespace testing
 
 const std::string& dos_root() {
-  if (!g_root_set) detail::init_dos_root();
+  if (!g_root_set)
+    if (const std::string why = detail::init_dos_root(); !why.empty())
+      std::fprintf(stderr, "%s\n", detail::root_refusal(why).c_str());
   return g_root;
 }
 

@@ -39,7 +39,8 @@ class Settings : public ::testing::Test {
                                            "CNC_TEST_PLAIN",  "CNC_TEST_BOTH", "CNC_TEST_ENV",
                                            "CNC_MILLCNC_PORT1", "CNC_CUTCNC_PORT_A",
                                            "CNC_CUTCNC_STATUS", "CNC_CUTCNC_TIMER_BASE",
-                                           "CNC_LATHECNC_SPINDLE_PORT", "CNC_PORT_379"};
+                                           "CNC_LATHECNC_SPINDLE_PORT", "CNC_PORT_379",
+                                           "CNC_BACKEND", "CNC_TIME_LIMIT"};
   std::string root, config;
 };
 
@@ -57,7 +58,9 @@ TEST_F(Settings, EnvironmentThenUserFileThenRootFile) {
        "CNC_CUTCNC_STATUS=&H379\r\n"
        "CNC_CUTCNC_TIMER_BASE=10\r\n"
        "CNC_LATHECNC_SPINDLE_PORT=&H300\r\n"
-       "CNC_PORT_379=FFh\r\n");
+       "CNC_PORT_379=FFh\r\n"
+       "CNC_BACKEND=headless\r\n"
+       "CNC_TIME_LIMIT=0.1\r\n");
   ::setenv("CNC_TEST_ENV", "env", 1);
   struct {
     const char* name;
@@ -75,6 +78,10 @@ TEST_F(Settings, EnvironmentThenUserFileThenRootFile) {
       {"CNC_CUTCNC_TIMER_BASE", "fallback"},
       {"CNC_LATHECNC_SPINDLE_PORT", "fallback"},
       {"CNC_PORT_379", "fallback"},
+      // How the program runs: the data may not switch the window off nor
+      // cut a scripted session short.
+      {"CNC_BACKEND", "fallback"},
+      {"CNC_TIME_LIMIT", "fallback"},
       {"CNC_TEST_BOTH", "user"},
       {"CNC_TEST_ENV", "env"},
   };
