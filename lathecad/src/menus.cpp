@@ -1,7 +1,8 @@
 // The turning editor's own pull-down menus: "файл" (new form, save as, the
-// virtual lathe, end), "Редактор" (six work and help files), "окружн" (the
-// circle methods with the lathe prompts) and "контур" (without the DXF
-// polyline).
+// virtual lathe, end), "Редактор" (six work and help files), "круг" (the
+// circle methods with the lathe prompts; its title slot, never drawn, is
+// "окружн", so the pointer may rest a little wider on the bar) and "контур"
+// (without the DXF polyline).
 #include <string>
 
 #include "lathecad/lathecad.h"
