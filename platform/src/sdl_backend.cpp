@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -511,6 +512,11 @@ bool connect() {
     std::fprintf(stderr, "cannot open display %s\n", shown.empty() ? "(none)" : shown.c_str());
     return false;
   };
+  // A display lost while SDL opens it would otherwise reach Xlib's default
+  // handler, which prints its own complaint.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (x11 && (!named || std::strcmp(driver, "x11") == 0))
+    x11_on_connection_lost_before_connect(on_display_io_error);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return cannot();
   if (!named) {
     const std::string used = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

@@ -19,5 +19,8 @@ bool connect();
 // window empty between the two (SDL_ShowWindow, which waits until the
 // window is mapped, then finds it mapped).
 void x11_on_connection_lost(int (*handler)(void*));
+// The same handler before SDL is started (where the X11 driver may be the
+// one SDL takes): SDL makes requests to the display while it starts.
+void x11_on_connection_lost_before_connect(int (*handler)(void*));
 void x11_map_now(SDL_Window* window);
 }  // namespace plat::sdl

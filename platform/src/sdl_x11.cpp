@@ -22,6 +22,18 @@ void* xlib_symbol(const char* name) {
 
 }  // namespace
 
+void x11_on_connection_lost_before_connect(int (*handler)(void*)) {
+  // Xlib's handler is one for the whole process, and SDL's own loading of
+  // the library finds this copy: set here, it is in place before SDL's
+  // first request to the display.
+  static void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (!xlib) return;
+  using Handler = int (*)(Display*);
+  using Setter = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<Setter>(::dlsym(xlib, "XSetIOErrorHandler")))
+    set(reinterpret_cast<Handler>(handler));
+}
+
 void x11_on_connection_lost(int (*handler)(void*)) {
   using Handler = int (*)(Display*);
   using Setter = Handler (*)(Handler);
