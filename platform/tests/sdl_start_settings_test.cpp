@@ -8,32 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include "plat/session_run.h"
-#include "plat/xserver.h"
+#include "../../millcnc/tests/window_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace ps = plat::support;
 
-class StartSettings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const std::string skip = ps::start_window_test_server(x_); !skip.empty())
-      GTEST_SKIP() << skip;
-  }
-  void TearDown() override {
-    if (pid_ > 0 && ps::wait_for(pid_, 0, false) == -1) {
-      ::kill(pid_, SIGTERM);
-      ps::wait_for(pid_, 3000, true);
-    }
-    ps::stop_xserver(x_);
-  }
-  ps::XServer x_;
-  int pid_ = -1;
-};
+using StartSettings = window_test::WindowTest;
 
 TEST_F(StartSettings, RootFileAskingForNoWindowLeavesTheWindow) {
   // The sample work files (the cutting table's machine parameters among
@@ -46,20 +29,16 @@ TEST_F(StartSettings, RootFileAskingForNoWindowLeavesTheWindow) {
     fs::copy(samples, root, fs::copy_options::recursive);
     std::ofstream(root + "/cnc.ini", std::ios::binary) << "CNC_BACKEND=headless\r\n";
     pid_ = ps::spawn({ps::bin_path(program)},
-                     {"DISPLAY=" + x_.display, "CNC_BACKEND", "CNC_SESSION", "CNC_LOG_DIR",
+                     {display_, "CNC_BACKEND", "CNC_SESSION", "CNC_LOG_DIR",
                       "CNC_DOS_ROOT=" + root, "XDG_CONFIG_HOME=" + logs, "CNC_WINDOW_SCALE=1",
                       "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
                      logs + "/output.log");
     ASSERT_GT(pid_, 0);
-    int status = 0;
-    const std::string found = ps::xdotool(
-        x_, {"search", "--sync", "--onlyvisible", "--name", std::string("^") + program + "$"},
-        30, &status);
-    EXPECT_EQ(status, 0) << ps::read_file(logs + "/output.log");
+    EXPECT_FALSE(window(program).empty()) << ps::read_file(logs + "/output.log");
     ps::pause_ms(2000);
     EXPECT_EQ(ps::wait_for(pid_, 0, false), -1) << "ended: " << ps::read_file(logs + "/output.log");
-    EXPECT_EQ(ps::lines(ps::xdotool(x_, {"search", "--onlyvisible", "--name",
-                                         std::string("^") + program + "$"}))
+    EXPECT_EQ(ps::lines(xdotool({"search", "--onlyvisible", "--name",
+                                 std::string("^") + program + "$"}))
                   .size(),
               1u);
     ::kill(pid_, SIGTERM);

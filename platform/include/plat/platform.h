@@ -27,7 +27,9 @@ namespace plat {
 // chooses the back end (CNC_BACKEND=sdl|headless, CNC_SESSION=<dir> forces
 // headless scripted mode), maps the DOS root (CNC_DOS_ROOT), lays out the
 // standard directory tree under it where missing, and resumes a scripted
-// session across a program start in place.  Call first in main().
+// session across a program start in place.  A root that cannot be made
+// ends the program with status 1, its reason on standard error.  Call
+// first in main().
 void start(int argc, char** argv, std::string_view name);
 
 // Ends the program (closes files, writes the session state, exits 0).
