@@ -248,4 +248,25 @@ TEST_F(OxygenRule, AResumptionKeepsTheRepetitionsAndCalls) {
   }
 }
 
+// The oxygen the operator opened with F12 stays open for his jog, but no
+// rapid of a program runs with it, and Ins, which clears the oxygen flag,
+// closes it first.
+TEST_F(OxygenRule, TheOperatorsOxygenStaysHisExceptForARapidAndIns) {
+  {
+    const auto r = cut("G91G0X10\r\nM2\r\n", "key F12\nsync\n" + std::string(kJog) + "snap jogged\n" +
+                                                   kF3 + kEndMessage + "sync\nsnap done\n");
+    const auto log = port_log(r.dir);
+    EXPECT_LT(read_out_y(grid(r, "jogging")), -5.0);
+    EXPECT_EQ(mark(grid(r, "jogging")), kMarkOn);
+    EXPECT_TRUE(open_byte(valve_a_at(log, command_ms(r.dir, "snap jogged"))));
+    EXPECT_EQ(cells(grid(r, "done"), 7, 50, 9), "X   10.00");
+    EXPECT_TRUE(rapids_with_oxygen(log).empty());
+  }
+  {
+    const auto r = cut("G91G0X10\r\nM2\r\n", "key F12\nsync\nkey Ins\nsync\nsnap zero\nwait 100\n");
+    EXPECT_EQ(mark(grid(r, "zero")), kMarkOff);
+    EXPECT_EQ(valve_a_at(port_log(r.dir), command_ms(r.dir, "snap zero")), 0xC4);
+  }
+}
+
 }  // namespace
