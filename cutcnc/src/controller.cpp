@@ -40,11 +40,14 @@ bool confirmed(std::string_view question) {
 // Ins: the table stands at the zero of the program.
 void fix_origin() {
   show_message("");
+  // The oxygen flag goes to 0: an open valve is closed first, so that no
+  // later move runs with the oxygen on unseen.
+  close_oxygen(true);
   zero_program_state();
   ctl.flags.running = 0;
   ctl.flags.origin_fixed = 1;
   ctl.torch.oxygen = 0;
-  ctl.torch.oxygen_history = 0;
+  cut_ends();
   if (ctl.flags.program_open) {
     rewind_program();
     read_block_line(0);
@@ -79,6 +82,8 @@ void held_key_run(bool forward, bool fast) {
     retrace_path(1);
   }
   cnc::unmask_keyboard();
+  // A run stopped leaves no flame of the program's on the plate.
+  if (forward) close_oxygen(false);
   f.run_mode = 0;
   if (forward && !f.running) ctl.resume = 6;
   ctl.stop_code = 0;
@@ -137,7 +142,7 @@ bool direct_key(char key) {
         return false;
       }
       if (t.oxygen == 0) {
-        torch_sequence(1);
+        pierce_oxygen(kOxygenOperator);
         ctl.stop_code = 0;
       }
       return true;
@@ -204,8 +209,13 @@ void choose_from_store() {
   plot_tool_path(kPlotReset);
   std::string path(kStoreListing);
   choose_program_file(510, 50, 125, 400, path);
-  if (path != kStoreListing) ctl.program_path = path;
   draw_key_help();
+  // Left with Esc (or refused) nothing changes: a stopped cut goes on with
+  // F3.
+  if (path == kStoreListing) return;
+  ctl.program_path = path;
+  close_oxygen(false);
+  cut_ends();
   ctl.targets.start_x = ctl.targets.start_y = 0;
   ctl.modal.motion = 1;
   ctl.resume = 0;
@@ -328,8 +338,7 @@ bool press_soft_key(std::int16_t item) {
         f.run_mode = 0;
         break;
       }
-      torch_sequence(1);
-      if (ctl.stop_code != 0) {
+      if (!pierce_oxygen(kOxygenProgram)) {
         f.run_mode = 0;
         return false;
       }

@@ -73,6 +73,7 @@ void typed_move() {
     ctl.stop_code = 1;
     return;
   }
+  guard_move(GuardedMove::Operator);
   set_move(ctl.targets.x - counter_mm_x(), ctl.targets.y - counter_mm_y());
   ctl.move.i = ctl.targets.i;
   ctl.move.j = ctl.targets.j;
@@ -305,6 +306,7 @@ void jog_with_keys() {
       }
     }
     if (dx != 0 || dy != 0) {
+      guard_move(GuardedMove::Operator);
       set_move(dx, dy);
       ctl.feed.current = ctl.jog_feed;
       cnc::mask_keyboard();

@@ -184,6 +184,7 @@ void counters_as_start() {
 
 void typed_n0() {
   ctl.resume = 0;
+  cut_ends();
   counters_as_start();
   ctl.flags.running = 0;
   ctl.modal.motion = 1;
@@ -223,7 +224,7 @@ void program_end_word() {
   ctl.modal.kerf = 40;
   counters_as_start();
   ctl.flags.origin_fixed = 1;
-  ctl.torch.oxygen_history = 0;
+  cut_ends();
   ctl.flags.running = 0;
   ctl.stop_code = 6;
   text_at(4, 30, "G1 ");
@@ -273,25 +274,30 @@ Next m_word(std::int16_t m) {
       text_at(4, 20, "M71");
       plot_tool_path(kPlotPierce);
       if (f.drawing) {
-        t.oxygen = t.oxygen_history = 1;
+        t.oxygen = 1;
+        cut_begins();
         return Next::Go;
       }
-      if (f.typed_mode || (f.run_mode == 1 && t.oxygen == 0)) {
-        torch_sequence(1);
-        t.oxygen_history = t.oxygen;
-        if (ctl.stop_code != 0) return Next::End;
+      // A typed M71 is the operator's pierce; the program's cut is not his.
+      if (f.typed_mode) return pierce_oxygen(kOxygenOperator) ? Next::Go : Next::End;
+      if (f.run_mode == 1 && t.oxygen == 0) {
+        if (!pierce_oxygen(kOxygenProgram)) return Next::End;
       } else if (f.run_mode == 2 && t.oxygen == 1) {
         torch_sequence(0);
       }
+      // The program is inside its cut from here, whether it runs on with a
+      // held key, is positioned at a block (F7) or cuts.
+      cut_begins();
       return Next::Go;
     case 74:
       text_at(4, 20, "M74");
       if (f.drawing) {
-        t.oxygen = t.oxygen_history = 0;
+        t.oxygen = 0;
+        cut_ends();
         return Next::Go;
       }
       if (t.oxygen == 1) torch_sequence(0);
-      if (f.run_mode == 1) t.oxygen_history = t.oxygen;
+      if (!f.typed_mode) cut_ends();
       return Next::Go;
     case 88:
       plat::locate(29, 16);

@@ -2,9 +2,10 @@
 // a drawing (F4), with the kerf look-ahead, the resumption of an
 // interrupted block and the block history; going back along the recorded
 // blocks that were cut (F2, Down/PgDn); positioning at a block number (F7).
-// The cutting oxygen is never on while the table moves where the program
-// did not cut: going back ends where the cut began, and a resumption
-// returns to where the table stopped with the torch off.
+// Every move asks the cut guard first (cut_guard.cpp), so the cutting
+// oxygen is never on while the table moves where the program does not cut:
+// going back ends where the cut began, and a run that goes on inside a cut
+// returns to where the table stopped with the torch off and pierces there.
 #include <cmath>
 #include <string>
 
@@ -113,19 +114,15 @@ const PositionCounters& cut_point() {
 // program cut nothing along that way.  False when a stop ended the move.
 bool return_torch_off(const PositionCounters& p) {
   if (at(p)) return true;
-  if (ctl.torch.oxygen == 1 && !ctl.flags.drawing) torch_sequence(0);
+  guard_move(GuardedMove::Return);
   straight_back_to(p);
   return ctl.stop_code == 0;
 }
 
-// The torch pierces again when a resumed block was cut.  False when the
-// pierce was refused.
-bool pierce_for(int k) {
-  if (entry(k)[8] == 1.0f && ctl.flags.run_mode == 1 && ctl.torch.oxygen == 0) {
-    torch_sequence(1);
-    if (ctl.stop_code != 0) return false;
-  }
-  return true;
+// The rest of entry k as the guard sees it: a cut when its move was cut.
+// False when the pierce it needs was refused.
+bool guard_entry(int k) {
+  return guard_move(program_move(static_cast<std::int16_t>(entry(k)[2]), entry(k)[8] == 1.0f));
 }
 
 // The kerf look-ahead: the next block with an axis word, its end point
@@ -143,7 +140,8 @@ bool next_axis_block() {
   return found;
 }
 
-void record_block(std::int32_t file_pos, float dx, float dy, const PositionCounters& start) {
+void record_block(std::int32_t file_pos, float dx, float dy, const PositionCounters& start,
+                  const ProgramPoint& point) {
   BlockHistory& h = ctl.history;
   if (h.k >= kHistorySize - 1) {
     h.k = 0;
@@ -161,9 +159,10 @@ void record_block(std::int32_t file_pos, float dx, float dy, const PositionCount
   e[4] = ctl.targets.j;
   e[5] = float(file_pos);
   h.position[std::size_t(h.k)] = file_pos;
+  h.point[std::size_t(h.k)] = point;
   e[6] = float(start.x);
   e[7] = float(start.y);
-  e[8] = ctl.torch.oxygen_history;
+  e[8] = ctl.guard.in_cut;
   e[9] = ctl.targets.x;
   e[10] = ctl.targets.y;
 }
@@ -192,9 +191,14 @@ Resumed resume_back(float& dx, float& dy) {
   ctl.targets.j = e[4];
   ctl.targets.last_x = ctl.targets.start_x = ctl.targets.x = e[9];
   ctl.targets.last_y = ctl.targets.start_y = ctl.targets.y = e[10];
+  // The program goes on from the next entry's block with the repetitions,
+  // calls and cut as they stood there.
   const int after = ring_next(k);
-  if (ctl.back_has_next && ctl.history.position[std::size_t(after)] > 0) ctl.file_pos = position_of(after);
-  if (!pierce_for(k)) {
+  if (ctl.back_has_next && ctl.history.position[std::size_t(after)] > 0) {
+    ctl.file_pos = position_of(after);
+    restore_program_point(ctl.history.point[std::size_t(after)]);
+  }
+  if (!guard_entry(k)) {
     ctl.resume = 5;
     return Resumed::Return;
   }
@@ -215,7 +219,7 @@ Resumed resume_move(float& dx, float& dy) {
     dy = ctl.targets.y - counter_mm_y();
   }
   ctl.resume = 0;
-  if (!pierce_for(k)) {
+  if (!guard_entry(k)) {
     ctl.resume = 1;
     return Resumed::Return;
   }
@@ -315,6 +319,7 @@ void run_program(std::int16_t mode) {
       ctl.modal.motion = 1;
       ctl.resume = 0;
       empty_history();
+      cut_ends();
       restart_here();
       text_at(4, 30, "G1 ");
       break;
@@ -324,6 +329,9 @@ void run_program(std::int16_t mode) {
       resumed = true;
       break;
     default:
+      // Stopped between blocks inside a cut (M1 or a dwell left with Esc,
+      // F7 to a block of the cut): back to where the table stopped first.
+      if (!f.drawing && ctl.guard.in_cut && !return_torch_off(ctl.stop_point)) return;
       break;
   }
 
@@ -332,6 +340,7 @@ void run_program(std::int16_t mode) {
       resumed = false;
     } else {
       const std::int32_t pos = ctl.file_pos;
+      const ProgramPoint point = program_point();
       if (ctl.resume == 5) ctl.resume = 0;
       execute_block(0);
       if (ctl.stop_code != 0) {
@@ -358,9 +367,19 @@ void run_program(std::int16_t mode) {
         ctl.file_pos = pos;
         break;
       }
+      // A cut move that finds the oxygen closed pierces here first;
+      // refused, the block is read again from the same state next time.
+      if (!guard_move(program_move(ctl.modal.motion, ctl.guard.in_cut != 0))) {
+        ctl.resume = 0;
+        ctl.file_pos = pos;
+        ctl.targets.last_x = ctl.targets.start_x;
+        ctl.targets.last_y = ctl.targets.start_y;
+        restore_program_point(point);
+        break;
+      }
       dx = tx - counter_mm_x();
       dy = ty - counter_mm_y();
-      record_block(pos, dx, dy, ctl.counters);
+      record_block(pos, dx, dy, ctl.counters, point);
     }
     motion_step(dx, dy);
     if (ctl.stop_code != 0 && !f.drawing) {
@@ -397,6 +416,8 @@ void retrace_path(std::int16_t unused) {
     else move_linear(kPlotPath);
   };
   const auto stopped = [&](int index, bool next_of_run) {
+    // Stopped by a key or a fault, the flame does not stay on the plate.
+    if (ctl.stop_code != 0) close_oxygen(false);
     ctl.resume = 5;
     ctl.back_stop_point = ctl.counters;
     ctl.back_index = static_cast<std::int16_t>(index);
@@ -420,22 +441,13 @@ void retrace_path(std::int16_t unused) {
   }
   for (;;) {
     --k;
-    if (k <= 0) {
-      ctl.file_pos = position_of(1);
-      empty_history();
-      ctl.resume = 0;
-      targets_from_counters();
-      ctl.modal.kerf = 40;
-      ctl.targets.start_x = ctl.targets.last_x = ctl.targets.x;
-      ctl.targets.start_y = ctl.targets.last_y = ctl.targets.y;
-      return;
-    }
-    // The newest move that was not cut ended where the cut began: going
-    // back ends there, kept as a stop at the start of the cut's first move.
-    // F3 takes that move up again and the program goes on after it; after a
-    // jog the table returns there with the torch off, and it pierces there
-    // when the oxygen is off.
-    if (!entry_cut(k)) {
+    // The newest move that was not cut ended where the cut began, and the
+    // first recorded move began where the history does: going back ends
+    // there, kept as a stop at the start of the cut's first move.  F3 takes
+    // that move up again and the program goes on after it; after a jog the
+    // table returns there with the torch off, and it pierces there when the
+    // oxygen is off.
+    if (k <= 0 || !entry_cut(k)) {
       stopped(k + 1, k + 1 != first || had_next);
       return;
     }
@@ -463,6 +475,7 @@ void position_at_block(std::int16_t n) {
   rewind_program();
   show_message("");
   zero_program_state();
+  cut_ends();
   ctl.modal.absolute = 90;
   ctl.mode_words = 0;
   if (n > 0) {
@@ -484,10 +497,13 @@ void position_at_block(std::int16_t n) {
   const float dy = ctl.targets.y - counters_mm(saved.y, ctl.constants.counts_per_mm_y);
   ctl.counters = saved;
   ctl.stop_code = 0;
+  guard_move(GuardedMove::Operator);
   set_move(dx, dy);
   ctl.feed.current = ctl.constants.fmax;
   move_linear(kPlotPath);
   ctl.feed.current = ctl.feed.programmed;
+  // Inside a cut, F3 pierces where the table now stands.
+  ctl.stop_point = ctl.counters;
   empty_history();
   text_at(4, 25, "G" + std::to_string(ctl.modal.absolute));
 }

@@ -53,6 +53,7 @@ void all_off_sequence() {
   a(kSet, 0x0B, 0.2f);
   b(kSet, 0x0F, 0.01f);
   ctl.torch.oxygen = 0;
+  ctl.guard.owner = kOxygenNone;
   oxygen_mark('?');
   b(kClear, 0x10, 0.1f);
   b(kSet, 0x10, 0.02f);
@@ -107,6 +108,7 @@ void torch_sequence(std::int16_t mode) {
   a(kSet, 0x40, 0.02f);
   b(kSet, 0x0F, 0.01f);
   t.oxygen = 0;
+  ctl.guard.owner = kOxygenNone;
   oxygen_mark('?');
   b(kSet, 0x10, 0.02f);
   hold_seconds(t.stop_wait_s);

@@ -75,9 +75,18 @@ TEST_F(RunLoop, GoingBackRetracesTheBlocksToTheFirst) {
   retrace_path(1);
   EXPECT_EQ(ctl.counters.x, 0);
   EXPECT_EQ(ctl.counters.y, 0);
-  EXPECT_EQ(ctl.history.fill, 0);
-  EXPECT_EQ(ctl.file_pos, 6);  // entry 1's block comes next
-  EXPECT_EQ(ctl.modal.kerf, 40);
+  // Going back that reaches the first recorded move now keeps it as a stop
+  // at that move's start (it emptied the history before, so F3 went on
+  // without piercing): F3 takes entry 1 up again and the program goes on
+  // after it.
+  EXPECT_EQ(ctl.resume, 5);
+  EXPECT_EQ(ctl.history.fill, 1);
+  EXPECT_EQ(ctl.back_index, 1);
+  EXPECT_FALSE(cut_to_go_back());
+  draw_all();
+  EXPECT_EQ(ctl.counters.x, 0);
+  EXPECT_EQ(ctl.counters.y, 2000);
+  EXPECT_EQ(ctl.history.fill, 3);
 }
 
 TEST_F(RunLoop, GoingBackEndsWhereTheCutBeganAndGoesOnFromTheMoveAfter) {

@@ -74,6 +74,39 @@ void gas_on_sequence();
 // The three status inputs at rows 7-9, column 66; flag := bit 40h.
 void show_input_states(std::int16_t& flag);
 
+// ------------------------------------------------------------ cut guard --
+
+// The one rule for the cutting oxygen, which every move of the table and
+// every resumption passes (cut_guard.cpp).  The program's oxygen is closed
+// before any move that is not one of its cut moves; the operator's (F12)
+// stays his, except that no rapid of a program runs with it open; a cut
+// move of an F3 run with the oxygen closed pierces first.
+enum class GuardedMove : std::int16_t {
+  None,      // no motion
+  Cut,       // a feed move of the program inside its cut
+  Feed,      // a feed move of the program outside a cut
+  Rapid,     // a rapid of the program
+  Operator,  // F7's move, a typed block's, a jog
+  Return,    // back to where the table stopped, always with the torch off
+};
+// Before a move of `kind`; false when the pierce a cut move needs was
+// refused (the stop code is then 1).
+bool guard_move(GuardedMove kind);
+// A program move of motion code `motion`, inside a cut or not.
+GuardedMove program_move(std::int16_t motion, bool in_cut);
+// torch_sequence 1 for `owner`; false when refused.
+bool pierce_oxygen(OxygenOwner owner);
+// The stop sequence when the cutting oxygen is on and is the program's (or
+// anyone's with `any_owner`); the stop code is kept.
+void close_oxygen(bool any_owner);
+// M71 and M74 of the program: the cut begins where the table stands, or
+// ends.
+void cut_begins();
+void cut_ends();
+// The program's repetitions, calls and cut state, to keep and restore.
+ProgramPoint program_point();
+void restore_program_point(const ProgramPoint& p);
+
 // ------------------------------------------------------------ screens ----
 
 void text_at(int row, int col, std::string_view text);

@@ -43,7 +43,6 @@ struct CuttingTablePorts {
 struct TorchState {
   std::int16_t gas = 0;             // gas, air and preheat oxygen on
   std::int16_t oxygen = 0;          // cutting oxygen on
-  std::int16_t oxygen_history = 0;  // the copy M71/M74 leave for the history
   std::int16_t preheat_s = 30;      // S, at most 500
   float lift_s = 0.5f;              // W
   std::int16_t stop_wait_s = 2;
@@ -120,6 +119,27 @@ struct BlockBuffer {
   std::int16_t p = 0;
 };
 
+// Who opened the cutting oxygen: the program (M71, the pierce of going
+// back or of a resumption) or the operator (F12, a typed M71).
+enum OxygenOwner : std::int16_t { kOxygenNone = 0, kOxygenProgram = 1, kOxygenOperator = 2 };
+
+// What the cutting oxygen's rule knows besides the valve and the stop
+// points: whether the program is inside a cut (after its M71, before its
+// M74) and who opened the oxygen.
+struct CutGuard {
+  std::int16_t in_cut = 0;
+  std::int16_t owner = kOxygenNone;
+};
+
+// The program's state at the start of a block, kept with each recorded
+// move: a resumption from there restores it, so the repetitions, calls and
+// the cut go on as they stood when the move ran.
+struct ProgramPoint {
+  RepeatStack repeats;
+  cnc::CallStack calls;
+  std::int16_t in_cut = 0;
+};
+
 inline constexpr int kHistorySize = 301;  // entries 0..300
 inline constexpr int kHistoryFields = 11;
 
@@ -130,6 +150,8 @@ struct BlockHistory {
   std::array<std::array<float, kHistoryFields>, kHistorySize> entry{};
   // Field 5 exactly: a single holds file positions only up to 16 MB.
   std::array<std::int32_t, kHistorySize> position{};
+  // The program's state as each entry's block was reached.
+  std::array<ProgramPoint, kHistorySize> point{};
   std::int16_t k = 0;       // index of the newest entry (0 = empty)
   std::int16_t fill = 0;    // entries held (0..300)
   std::int16_t wraps = 0;   // times the ring went past 300
@@ -147,6 +169,7 @@ struct ControllerState {
   MachineConstants constants;
   CuttingTablePorts ports;
   TorchState torch;
+  CutGuard guard;
   FeedState feed;
   ModalState modal;
   BlockTargets targets;

@@ -1,0 +1,81 @@
+// The cutting oxygen's one rule.  Every move of the table asks here first:
+// the program's moves (a cut move inside M71 ... M74, a feed move outside,
+// a rapid), the operator's (F7, a typed block, a jog) and the return to
+// where the table stopped.  The oxygen the program opened is closed before
+// any move that is not one of its cut moves; the oxygen the operator opened
+// with F12 (or a typed M71) stays open for him, except that no rapid of a
+// program runs with it; a cut move of an F3 run that finds the oxygen
+// closed pierces where the table stands, which the run has made the point
+// where it stopped.
+#include "cutcnc/controller.h"
+
+namespace cutcnc {
+
+bool pierce_oxygen(OxygenOwner owner) {
+  torch_sequence(1);
+  if (ctl.stop_code != 0) return false;
+  ctl.guard.owner = owner;
+  return true;
+}
+
+void close_oxygen(bool any_owner) {
+  if (ctl.torch.oxygen != 1 || ctl.flags.drawing) return;
+  if (!any_owner && ctl.guard.owner != kOxygenProgram) return;
+  const std::int16_t stop = ctl.stop_code;
+  torch_sequence(0);
+  ctl.stop_code = stop;
+}
+
+GuardedMove program_move(std::int16_t motion, bool in_cut) {
+  switch (motion) {
+    case 0: case 25:
+      return GuardedMove::Rapid;
+    case 1: case 2: case 3: case 40: case 41: case 42:
+      return in_cut ? GuardedMove::Cut : GuardedMove::Feed;
+    default:
+      return GuardedMove::None;
+  }
+}
+
+bool guard_move(GuardedMove kind) {
+  if (ctl.flags.drawing) return true;
+  switch (kind) {
+    case GuardedMove::Cut:
+      if (ctl.torch.oxygen == 0 && ctl.flags.run_mode == 1) return pierce_oxygen(kOxygenProgram);
+      return true;
+    case GuardedMove::Rapid:
+    case GuardedMove::Return:
+      close_oxygen(true);
+      return true;
+    case GuardedMove::Feed:
+    case GuardedMove::Operator:
+      close_oxygen(false);
+      return true;
+    case GuardedMove::None:
+      return true;
+  }
+  return true;
+}
+
+void cut_begins() {
+  ctl.guard.in_cut = 1;
+  ctl.stop_point = ctl.counters;
+}
+
+void cut_ends() { ctl.guard.in_cut = 0; }
+
+ProgramPoint program_point() {
+  ProgramPoint p;
+  p.repeats = ctl.repeats;
+  p.calls = ctl.calls;
+  p.in_cut = ctl.guard.in_cut;
+  return p;
+}
+
+void restore_program_point(const ProgramPoint& p) {
+  ctl.repeats = p.repeats;
+  ctl.calls = p.calls;
+  ctl.guard.in_cut = p.in_cut;
+}
+
+}  // namespace cutcnc
