@@ -273,8 +273,10 @@ Next m_word(std::int16_t m) {
     case 71:
       text_at(4, 20, "M71");
       plot_tool_path(kPlotPierce);
+      // A drawing opens no valve: the oxygen flag stays as the valve
+      // stands, so that after the drawing a cut pierces and a rapid closes
+      // what is open.
       if (f.drawing) {
-        t.oxygen = 1;
         cut_begins();
         return Next::Go;
       }
@@ -292,7 +294,6 @@ Next m_word(std::int16_t m) {
     case 74:
       text_at(4, 20, "M74");
       if (f.drawing) {
-        t.oxygen = 0;
         cut_ends();
         return Next::Go;
       }

@@ -269,4 +269,39 @@ TEST_F(OxygenRule, TheOperatorsOxygenStaysHisExceptForARapidAndIns) {
   }
 }
 
+// A drawing (F4) opens no valve, so it leaves the oxygen flag as the valve
+// stands: the operator's oxygen opened before it is still known to be open,
+// and the program's rapid after it closes it; a drawing that passed an M71
+// without its M74 leaves the oxygen closed, and the cut after it pierces.
+TEST_F(OxygenRule, ADrawingLeavesTheOxygenAsTheValveStands) {
+  struct Case {
+    const char* what;
+    const char* program;
+    const char* before;
+    // The drawing's end, where F3 pierces, the read-out mid-cut, the end.
+    const char *drawn, *pierce, *mid_x, *done;
+  };
+  const char kNoM74[] = "%\r\nN2G91G1F600\r\nN6M71\r\nN8G1X20\r\nN12M2\r\n";
+  const Case cases[] = {
+      {"the operator's oxygen through a drawing", kCut1, "key F12\nsync\n", "Y    0.00|X   30.00",
+       "Y    0.00|X   40.00", "X   50.00", "Y    0.00|X   60.00"},
+      {"a drawing's M71 without M74", kNoM74, "", "Y    0.00|X   20.00", "Y    0.00|X   20.00",
+       "X   30.00", "Y    0.00|X   40.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = cut(c.program, std::string(c.before) +
+                                      "key F4\nkey Enter\nsync\nkey Space\nsync\nsnap drawn\n" +
+                                      f3_pierce("pierce") + "wait_text 7 50 \"" + c.mid_x +
+                                      "\" 3600000\nsnap mid\n" + kEndMessage + "sync\nsnap done\n");
+    const auto log = port_log(r.dir);
+    EXPECT_EQ(position(grid(r, "drawn")), c.drawn);
+    EXPECT_EQ(position(grid(r, "pierce")), c.pierce);
+    EXPECT_TRUE(open_byte(valve_a_at(log, command_ms(r.dir, "snap mid"))));
+    EXPECT_EQ(mark(grid(r, "mid")), kMarkOn);
+    EXPECT_EQ(position(grid(r, "done")), c.done);
+    EXPECT_TRUE(rapids_with_oxygen(log).empty());
+  }
+}
+
 }  // namespace
