@@ -39,6 +39,17 @@ TEST(ControllerStart, AFirstStartLaysOutTheSampleParameters) {
   EXPECT_EQ(cells(ps::snap_grid(r.dir, "start"), 1, 2, 8), cp("F1_Коман"));
 }
 
+// A DOS editor may end the file with its end-of-file byte: the file is as
+// good as without it.
+TEST(ControllerStart, AFileEndedByADosEndOfFileByteStarts) {
+  const Fresh fresh;
+  ASSERT_EQ(fresh.run("sync\nend\n").status, 0);  // the first start
+  write_file(fresh.parameter_file(), sample_parameters() + "\x1a");
+  const auto r = fresh.run("sync\nsnap start\nend\n");
+  ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
+  EXPECT_EQ(cells(ps::snap_grid(r.dir, "start"), 1, 2, 8), cp("F1_Коман"));
+}
+
 TEST(ControllerStart, DeletedOrBadParametersRefuseTheStart) {
   struct Case {
     const char* what;
@@ -51,6 +62,12 @@ TEST(ControllerStart, DeletedOrBadParametersRefuseTheStart) {
        "Ошибка в c:\\stanok\\parametr.dat, число 8 (Fmax)!"},
       {"short", "0 0 0 0 0 10 0 4000 100\r\n",
        "Ошибка в c:\\stanok\\parametr.dat, число 10 (нет числа)!"},
+      {"letter O", "0, 0, 0, 0, 0, 10, 0, 4000\r\n1OO, 100, 0, 0, 0, 0, 0, 0, 0, 0\r\n"
+                   "0, 0, 0, 0, 0\r\n0, 0, 0, 0, 0\r\n",
+       "Ошибка в c:\\stanok\\parametr.dat, число 9 (не число)!"},
+      {"decimal comma", "0, 0, 0, 0, 0, 10, 0, 4000\r\n100,5, 100, 0, 0, 0, 0, 0, 0, 0, 0\r\n"
+                        "0, 0, 0, 0, 0\r\n0, 0, 0, 0, 0\r\n",
+       "Ошибка в c:\\stanok\\parametr.dat, число 29 (лишнее число)!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -62,8 +79,7 @@ TEST(ControllerStart, DeletedOrBadParametersRefuseTheStart) {
       fs::remove(fresh.parameter_file());
     const std::string errors = ps::make_temp_dir() + "/stderr.txt";
     const auto r = fresh.run_apart("sync\nsnap refused\nkey Enter\nsync\nend\n", errors);
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.status, ps::kKilled);
+    EXPECT_EQ(r.status, 1);
     const std::string g = ps::snap_grid(r.dir, "refused");
     const std::string m = cp(c.message);
     EXPECT_EQ(cells(g, 6, 15, int(m.size())), m);
