@@ -8,7 +8,6 @@
 // has an item that is no number or one too many, or holds a value that
 // would divide by zero or overflow is refused with a message naming the
 // item, and nothing of it is used.
-#include <cfloat>
 #include <cmath>
 #include <string_view>
 
@@ -27,45 +26,18 @@ constexpr int kCountsX = 9, kCountsY = 10, kItem11 = 11, kItem20 = 20;
 
 bool is_single_item(int n) { return n == kCountsX || n == kCountsY || n == kItem11; }
 
-constexpr char kEndOfText = 0x1A;  // a DOS editor's end-of-file mark
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The items of the file, cut as the work files' list reading cuts them:
-// blanks and line ends before an item are passed; an item ends at a blank,
-// a comma, a line end or the end-of-file byte; then its blanks and one
-// comma or one line end go with it.  So "1,,2" holds an empty item, and a
-// comma inside a number ("100,5") makes two.
-struct Items {
-  std::string_view data;
-  std::size_t pos = 0;
-
-  // False at the end of the text (the end of the file or its end-of-file
-  // byte; what follows that byte is not read).
-  bool more() {
-    while (pos < data.size() && (is_blank(data[pos]) || is_line_end(data[pos]))) ++pos;
-    return pos < data.size() && data[pos] != kEndOfText;
-  }
-  std::string_view next() {
-    const std::size_t start = pos;
-    while (pos < data.size() && !is_blank(data[pos]) && !is_line_end(data[pos]) &&
-           data[pos] != ',' && data[pos] != kEndOfText)
-      ++pos;
-    const std::string_view item = data.substr(start, pos - start);
-    while (pos < data.size() && is_blank(data[pos])) ++pos;
-    if (pos < data.size() && data[pos] == ',') {
-      ++pos;
-    } else if (pos < data.size() && data[pos] == '\r') {
-      ++pos;
-      if (pos < data.size() && data[pos] == '\n') ++pos;
-    } else if (pos < data.size() && data[pos] == '\n') {
-      ++pos;
-    }
-    return item;
-  }
-};
+// True while an item follows: blanks and line ends are passed, and the end
+// of the text is the end of the file or its DOS end-of-file byte (what
+// follows that byte is not read).
+bool more_items(cad::ItemReader& r) {
+  while (r.pos < r.data.size() &&
+         (r.data[r.pos] == ' ' || r.data[r.pos] == '\t' || r.data[r.pos] == '\r' ||
+          r.data[r.pos] == '\n'))
+    ++r.pos;
+  return !r.at_end();
+}
 
 // A number and nothing else: a sign, digits with at most one point (at
 // least one digit), and an exponent E or D with a sign and digits.  "1OO",
@@ -89,14 +61,6 @@ bool whole_number(std::string_view t) {
   return i == t.size();
 }
 
-// The value of a number item, as a single (beyond its range the largest).
-float item_value(std::string_view t) {
-  const double v = plat::val(t);
-  if (v > FLT_MAX) return FLT_MAX;
-  if (v < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(v);
-}
-
 std::string item_fault(int n, std::string_view what) {
   return std::string("Ошибка в c:\\stanok\\parametr.dat, число "_cp) + std::to_string(n) +
          " (" + std::string(what) + ")!";
@@ -105,17 +69,19 @@ std::string item_fault(int n, std::string_view what) {
 }  // namespace
 
 std::string read_machine_parameters() {
-  std::string bytes;
-  if (!plat::file_read_all(kParameterFile, bytes))
-    return std::string("Нет файла c:\\stanok\\parametr.dat!"_cp);
+  cad::ItemReader r{std::string()};
+  if (!cad::open_reader(kParameterFile, r)) return std::string("Нет файла c:\\stanok\\parametr.dat!"_cp);
 
-  Items items{bytes};
+  // The items are cut as in every work file (so "1,,2" holds an empty item
+  // and "100,5" two), but each must be wholly a number.
   float v[kItems + 1] = {};
   for (int n = 1; n <= kItems; ++n) {
-    if (!items.more()) return item_fault(n, "нет числа"_cp);
-    const std::string_view item = items.next();
-    if (!whole_number(item)) return item_fault(n, "не число"_cp);
-    v[n] = item_value(item);
+    if (!more_items(r)) return item_fault(n, "нет числа"_cp);
+    // The item is looked at, then read as every work file's number is.
+    const std::size_t at = r.pos;
+    if (!whole_number(r.number_item())) return item_fault(n, "не число"_cp);
+    r.pos = at;
+    v[n] = r.number();
     // An integer item must fit 16 bits, as the list input into an integer
     // variable requires.
     if (!is_single_item(n) && !(std::fabs(v[n]) <= 32767.0f))
@@ -123,7 +89,7 @@ std::string read_machine_parameters() {
   }
   // A 29th item is one too many: a decimal comma, or an item put twice,
   // would shift every item after it.
-  if (items.more()) return item_fault(kItems + 1, "лишнее число"_cp);
+  if (more_items(r)) return item_fault(kItems + 1, "лишнее число"_cp);
 
   const std::int16_t decimals = plat::cint(v[kDecimals]);
   if (decimals < 0 || decimals > 4) return item_fault(kDecimals, "знаков после точки"_cp);

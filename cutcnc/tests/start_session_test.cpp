@@ -14,6 +14,16 @@ using namespace cutcnc_test;
 
 std::string cp(const char* utf8) { return plat::from_utf8(utf8); }
 
+// A program that runs the controller with its standard error alone in
+// `errors` (its standard output goes nowhere).
+std::string stderr_wrapper(const std::string& errors) {
+  const std::string wrapper = ps::make_temp_dir() + "/cutcnc";
+  write_file(wrapper, "#!/bin/sh\nexec '" + ps::bin_path("cutcnc") + "' 2>'" + errors +
+                          "' >/dev/null\n");
+  fs::permissions(wrapper, fs::perms::owner_all);
+  return wrapper;
+}
+
 struct Fresh {
   // A root that does not exist yet: the controller makes it.
   std::string root = ps::make_temp_dir() + "/fresh";
@@ -24,11 +34,7 @@ struct Fresh {
   // The same with the controller's standard error alone in `errors` (its
   // standard output goes nowhere).
   ps::SessionResult run_apart(std::string_view script, const std::string& errors) const {
-    const std::string wrapper = ps::make_temp_dir() + "/cutcnc";
-    write_file(wrapper, "#!/bin/sh\nexec '" + ps::bin_path("cutcnc") + "' 2>'" + errors +
-                            "' >/dev/null\n");
-    fs::permissions(wrapper, fs::perms::owner_all);
-    return ps::run_session(wrapper, script, root);
+    return ps::run_session(stderr_wrapper(errors), script, root);
   }
 };
 
@@ -108,11 +114,7 @@ ps::SessionResult run_with_settings(const std::string& root, const std::string& 
                                     const std::string& errors) {
   const std::string dir = ps::make_temp_dir();
   if (!user.empty()) write_file(dir + "/config/cncsuite/cnc.ini", user);
-  const std::string wrapper = ps::make_temp_dir() + "/cutcnc";
-  write_file(wrapper, "#!/bin/sh\nexec '" + ps::bin_path("cutcnc") + "' 2>'" + errors +
-                          "' >/dev/null\n");
-  fs::permissions(wrapper, fs::perms::owner_all);
-  return ps::run_session(wrapper, script, root, dir, 60, env);
+  return ps::run_session(stderr_wrapper(errors), script, root, dir, 60, env);
 }
 
 // A port setting that does not parse, two of the table's ports on one
