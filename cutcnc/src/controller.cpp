@@ -384,7 +384,7 @@ void run_controller() {
   install_exit_safety();
   plat::screen_mode();
   plat::set_color(15);
-  load_port_settings();
+  if (const std::string fault = load_port_settings(); !fault.empty()) refuse_start(fault);
   write_port_setup();
   init_controller();
   lathecnc::hook_startup();

@@ -66,6 +66,62 @@ TEST_F(Parameters, BadFilesAreRefusedByName) {
   }
 }
 
+// Every item must be wholly a number, and nothing but blanks, line ends and
+// a DOS end-of-file byte may follow the 28th: a mistyped item or a decimal
+// comma is refused by its number instead of being read as something else
+// and shifting the items after it.
+TEST_F(Parameters, ItemsAreReadStrictly) {
+  const std::string good = parameter_text(0, 0, 25);  // quantum 25, not the start value
+  const std::string counts = "100, 100, ";  // items 9 and 10 begin line 2
+  const std::size_t at = good.find(counts);
+  ASSERT_NE(at, std::string::npos);
+  const auto with_counts = [&](const std::string& items) {
+    std::string text = good;
+    return text.replace(at, counts.size(), items);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* names;  // part of the message; "" for a good file
+  };
+  const Case cases[] = {
+      {"letter O for zeros", with_counts("1OO, 100, "), "9 (не число)"},
+      {"letter O in the second", with_counts("100, 1OO, "), "10 (не число)"},
+      {"decimal comma", with_counts("100,5, 100, "), "29 (лишнее число)"},
+      {"decimal comma, items on one line", "0 0 0 0 0 10 0 4000 100,5 100 0 0 0 0 0 0 0 0 0 0 "
+                                           "0 0 0 0 0 0 0 0\r\n", "29 ("},
+      {"an item too many", good + "0\r\n", "29 ("},
+      {"text after the last item", good + "end\r\n", "29 ("},
+      {"two commas", with_counts("100,, 100, "), "10 (не число)"},
+      {"a sign alone", with_counts("-, 100, "), "9 (не число)"},
+      {"two points", with_counts("100.5.1, 100, "), "9 (не число)"},
+      {"hex", with_counts("&H64, 100, "), "9 (не число)"},
+      {"an exponent without digits", with_counts("1E, 100, "), "9 (не число)"},
+      {"a NUL byte", with_counts(std::string("100\0, 100, ", 11)), "9 (не число)"},
+      // What a careful hand or editor may leave is still good.
+      {"a DOS end-of-file byte at the end", good + "\x1a", ""},
+      {"bytes after the end-of-file byte are not read", good + "\x1a" + "junk", ""},
+      {"blanks and empty lines at the end", good + "  \r\n\r\n\t\n", ""},
+      {"a comma after the last item", good.substr(0, good.size() - 2) + ",\r\n", ""},
+      {"no line end at the end", good.substr(0, good.size() - 2), ""},
+      {"signs, points and exponents", with_counts("+100.0, 1.00D+2, "), ""},
+      {"blanks around a comma", with_counts("100 , 100 ,"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ctl.constants = MachineConstants{};
+    const std::string m = read(c.text);
+    if (*c.names == '\0') {
+      EXPECT_EQ(m, "");
+      EXPECT_EQ(ctl.constants.quantum_ms, 25);
+      EXPECT_FLOAT_EQ(ctl.constants.counts_per_mm_y, 100.0f);
+    } else {
+      EXPECT_NE(m.find(plat::from_utf8(c.names)), std::string::npos) << plat::to_utf8(m);
+      EXPECT_EQ(ctl.constants.quantum_ms, MachineConstants{}.quantum_ms);  // nothing taken
+    }
+  }
+}
+
 TEST_F(Parameters, AMissingFileIsNamed) {
   plat::file_delete(kParameterFile);
   const std::string m = read_machine_parameters();

@@ -81,6 +81,9 @@ void build_tool_sprite() {
 }
 
 void init_editor() {
+  // The lathe ends its run at a block N0: blocks added to a work file that
+  // holds no numbered block begin at the step.
+  ed.block.none_begins_at_step = true;
   start_editor_screen();
   ed.view.lathe = 1;
   ed.view.grid_step = kStartGridStep;

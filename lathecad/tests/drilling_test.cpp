@@ -139,10 +139,12 @@ TEST_F(Drilling, TheDialogStoresTheValuesInCapitalsAndWritesThePecks) {
   EXPECT_EQ(drilling_parameters(), "R0|Z-8|V-5|Q3|P0|T");
   EXPECT_EQ(ed.num.end_z, -8.0f);
   EXPECT_EQ(ed.num.safe_z, 3.0f);
+  // No work file yet: the blocks begin at the step (at N0 before, where
+  // the lathe ends its run).
   EXPECT_EQ(program(),
-            "N0G0Z3X25\r\nN2G0Z3X0\r\n"
-            "N4G0Z1X0\r\nN6G1Z-5X0\r\nN8G0Z3X0\r\n"
-            "N10G0Z-4X0\r\nN12G1Z-8X0\r\nN14G0Z3X0\r\n");
+            "N2G0Z3X25\r\nN4G0Z3X0\r\n"
+            "N6G0Z1X0\r\nN8G1Z-5X0\r\nN10G0Z3X0\r\n"
+            "N12G0Z-4X0\r\nN14G1Z-8X0\r\nN16G0Z3X0\r\n");
 }
 
 TEST_F(Drilling, TheOfferedTextConfirmedLeavesTheToolWordAsItWas) {
@@ -150,8 +152,9 @@ TEST_F(Drilling, TheOfferedTextConfirmedLeavesTheToolWordAsItWas) {
   drilling_dialog();
   EXPECT_EQ(drilling_parameters(), "R2|Z-30|V-5|Q5|P0.5|T1");
   EXPECT_EQ(ed.num.pause, 0.5f);
-  EXPECT_EQ(program().substr(0, 20), "N0G0Z5X0\r\nN2G0Z5X0\r\n");
-  EXPECT_EQ(ed.block.n, 2 * (2 + 3 * 7));
+  // From the step, N2 (N0 before, where the lathe ends its run).
+  EXPECT_EQ(program().substr(0, 20), "N2G0Z5X0\r\nN4G0Z5X0\r\n");
+  EXPECT_EQ(ed.block.n, 2 * (3 + 3 * 7));
   // Without a tool word P7 keeps the letter alone.
   set_drilling("R0", "Z-2", "V-5", "Q3", "P0", "");
   pt::push_key('\r');

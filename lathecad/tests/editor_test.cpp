@@ -207,9 +207,10 @@ TEST_F(LatheEditor, FreeBlockIsAppendedAsTypedAndEscAppendsNothing) {
   key('k', "G0Z5\r");
   key('K', "\x1b");
   key('K', "M3\r");
-  // A work file that holds no numbered block: the numbers start at 0.
-  EXPECT_EQ(test::file(program), "%\r\nN0G0Z5\r\nN2M3\r\n");
-  EXPECT_EQ(ed.block.n, 4);
+  // A work file that holds no numbered block: the numbers start at the
+  // step (they started at 0 before, and the lathe ends its run at N0).
+  EXPECT_EQ(test::file(program), "%\r\nN2G0Z5\r\nN4M3\r\n");
+  EXPECT_EQ(ed.block.n, 6);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ inline void fresh_lathe_editor() {
   set_work_file_names();
   cad::ed.axes.letter = {"Z", "X", "Y", "K", "I", "J"};
   cad::ed.block.step = 2;
+  cad::ed.block.none_begins_at_step = true;  // as init_editor sets it
   const char* head[] = {"G90", "G94", "M40", "M3", "S500", "F100"};
   for (int k = 0; k < 6; ++k) cad::ed.params.p[k + 1] = head[k];
 }

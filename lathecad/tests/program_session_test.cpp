@@ -56,17 +56,18 @@ std::string prompt(const char* text) { return std::string("wait_text 29 1 \"") +
 std::string idle() { return prompt("Выбирите нужную опцию меню!"); }
 
 // Outer roughing along Z of the cone from (Z 0, X 10) to (Z -40, X 20)
-// with the allowance 1 and the depth per pass 2 (blocks from N0: the
-// program had no head).
+// with the allowance 1 and the depth per pass 2.  The program had no
+// numbered block, so the blocks begin at the step, N2 (they began at N0
+// before, where the lathe would end its run at once).
 const std::string kConeRoughing =
-    "N0G0Z0X42\r\n"
-    "N2G1Z0X40\r\nN4G1Z-40X40\r\nN6G1Z-40X42\r\nN8G0Z0X42\r\nN10G1Z0X40\r\n"
-    "N12G1Z0X36\r\nN14G1Z-32X36\r\nN16G1Z-32X40\r\nN18G0Z0X40\r\nN20G1Z0X36\r\n"
-    "N22G1Z0X32\r\nN24G1Z-24X32\r\nN26G1Z-24X36\r\nN28G0Z0X36\r\nN30G1Z0X32\r\n"
-    "N32G1Z0X28\r\nN34G1Z-16X28\r\nN36G1Z-16X32\r\nN38G0Z0X32\r\nN40G1Z0X28\r\n"
-    "N42G1Z0X24\r\nN44G1Z-8X24\r\nN46G1Z-8X28\r\nN48G0Z0X28\r\nN50G1Z0X24\r\n"
-    "N52G1Z0X20\r\nN54G1Z0X20\r\nN56G1Z0X24\r\nN58G0Z0X24\r\nN60G1Z0X20\r\n"
-    "N62G1Z0X20\r\nN64G1Z0X20\r\nN66G1Z0X20\r\nN68G0Z0X20\r\nN70G1Z0X20\r\n";
+    "N2G0Z0X42\r\n"
+    "N4G1Z0X40\r\nN6G1Z-40X40\r\nN8G1Z-40X42\r\nN10G0Z0X42\r\nN12G1Z0X40\r\n"
+    "N14G1Z0X36\r\nN16G1Z-32X36\r\nN18G1Z-32X40\r\nN20G0Z0X40\r\nN22G1Z0X36\r\n"
+    "N24G1Z0X32\r\nN26G1Z-24X32\r\nN28G1Z-24X36\r\nN30G0Z0X36\r\nN32G1Z0X32\r\n"
+    "N34G1Z0X28\r\nN36G1Z-16X28\r\nN38G1Z-16X32\r\nN40G0Z0X32\r\nN42G1Z0X28\r\n"
+    "N44G1Z0X24\r\nN46G1Z-8X24\r\nN48G1Z-8X28\r\nN50G0Z0X28\r\nN52G1Z0X24\r\n"
+    "N54G1Z0X20\r\nN56G1Z0X20\r\nN58G1Z0X24\r\nN60G0Z0X24\r\nN62G1Z0X20\r\n"
+    "N64G1Z0X20\r\nN66G1Z0X20\r\nN68G1Z0X20\r\nN70G0Z0X20\r\nN72G1Z0X20\r\n";
 
 TEST(ProgramSession, AContourMachinedFromTheMenu) {
   LatheJob job;
@@ -132,7 +133,9 @@ TEST(ProgramSession, StepMovementWritesG1AndG0BlocksOfCutValues) {
       cad::test::click(560, 100) + prompt("Уточните координаты точки!") + "sync\nkey Esc\n" +
       idle());
   ASSERT_EQ(r.status, 0) << ps::read_log(r.dir, "session.log");
-  EXPECT_EQ(job.program(), "N0G1Z-100X59.374\r\nN2G0Z0X100\r\n");
+  // From N2, the step: no work file, no numbered block (N0 before, which
+  // ends the lathe's run).
+  EXPECT_EQ(job.program(), "N2G1Z-100X59.374\r\nN4G0Z0X100\r\n");
   EXPECT_EQ(ps::snap_row(r.dir, "feed", 28).substr(0, 3), " G1");
   EXPECT_EQ(ps::snap_row(r.dir, "rapid", 28).substr(0, 3), " G0");
 }

@@ -4,11 +4,13 @@
 // hands over to the virtual lathe, which is zeroed and runs the program
 // through, and is started again by the lathe's exit key over the program
 // that now holds both.  The blocks go on from the file's last block every
-// time, so no block the editor writes is numbered N0, where the lathe ends
-// a run.
+// time, and begin at the step over a file without a numbered block (none,
+// empty, or only the "%" line), so no block the editor writes is numbered
+// N0, where the lathe ends a run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -81,6 +83,7 @@ struct Start {
   const char* name;
   std::string program;  // the work file the editor starts over
   int next;             // the first block number it writes
+  bool missing = false; // no work file at all
 };
 
 class LatheRestartChain : public ::testing::TestWithParam<Start> {};
@@ -88,9 +91,10 @@ class LatheRestartChain : public ::testing::TestWithParam<Start> {};
 TEST_P(LatheRestartChain, BlocksGoOnAndTheLatheRunsThemThrough) {
   const Start& start = GetParam();
   const std::string root = prepare_root();
-  {
+  if (start.missing)
+    std::filesystem::remove(root + "/kalniro/saprtok/program.dat");
+  else
     std::ofstream(root + "/kalniro/saprtok/program.dat", std::ios::binary) << start.program;
-  }
   const std::string script = "sync\nmouse 300 40\nsync\n" + machine_and_run("a") +
                              // Back to the editor, started afresh.
                              "key F8\nkey Enter\nwait_program lathecad\nup left\nsync\n" +
@@ -131,7 +135,9 @@ TEST_P(LatheRestartChain, BlocksGoOnAndTheLatheRunsThemThrough) {
 INSTANTIATE_TEST_SUITE_P(
     Starts, LatheRestartChain,
     ::testing::Values(Start{"SampleHead", kHead, 6},
-                      Start{"WholeProgram", kHead + roughing(6), 78}),
+                      Start{"WholeProgram", kHead + roughing(6), 78},
+                      Start{"Empty", "", 2}, Start{"DesignationOnly", "%\r\n", 2},
+                      Start{"Missing", "", 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

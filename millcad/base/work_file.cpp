@@ -61,17 +61,22 @@ bool ItemReader::at_end() const {
   return pos >= data.size() || data[pos] == kEndOfText;
 }
 
-float ItemReader::number() {
+std::string_view ItemReader::number_item() {
   const std::size_t size = data.size();
   while (pos < size && (is_blank(data[pos]) || is_line_end(data[pos]))) ++pos;
   const std::size_t start = pos;
   while (pos < size && !is_blank(data[pos]) && !is_line_end(data[pos]) &&
          data[pos] != ',' && data[pos] != kEndOfText)
     ++pos;
-  const double v = plat::val(std::string_view(data).substr(start, pos - start));
+  const std::string_view item = std::string_view(data).substr(start, pos - start);
   // The separator: blanks, then one comma or one line end.
   while (pos < size && is_blank(data[pos])) ++pos;
   skip_item_end(data, pos);
+  return item;
+}
+
+float ItemReader::number() {
+  const double v = plat::val(number_item());
   // A number beyond the range of a single reads as the largest one.
   if (std::isnan(v)) return 0;
   if (v > FLT_MAX) return FLT_MAX;

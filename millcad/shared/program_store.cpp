@@ -154,7 +154,7 @@ void advance_block_number() {
 void continue_block_numbering() {
   const std::optional<i32> last = last_block_number(ed.files.program);
   ed.block.n = last.value_or(0);
-  if (last) advance_block_number();
+  if (last || ed.block.none_begins_at_step) advance_block_number();
 }
 
 int open_program_for_append() {

@@ -2,10 +2,6 @@
 
 namespace cnc {
 
-namespace {
-
-// A port number written in decimal, as &H or 0x and hex digits; -1 when the
-// text is none of these or the number is beyond 7FFFh.
 int parse_port(std::string_view text) {
   std::string t = plat::ucase(plat::ltrim(plat::rtrim(text)));
   int base = 10;
@@ -24,8 +20,6 @@ int parse_port(std::string_view text) {
   }
   return v <= 0x7FFF ? v : -1;
 }
-
-}  // namespace
 
 std::int16_t port_setting(std::string_view name, std::string_view fallback) {
   int v = parse_port(plat::setting(name, fallback));

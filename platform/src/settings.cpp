@@ -147,4 +147,14 @@ std::string setting(std::string_view name, std::string_view fallback) {
   return std::string(fallback);
 }
 
+std::string setting_source(std::string_view name) {
+  const std::string n(name);
+  if (std::getenv(n.c_str()) != nullptr) return "environment";
+  if (user_values().count(name) != 0) return detail::user_settings_path();
+  if (!detail::trusted_setting(name) && !detail::machine_setting(name) &&
+      root_values().count(name) != 0)
+    return "c:\\cnc.ini";
+  return {};
+}
+
 }  // namespace plat

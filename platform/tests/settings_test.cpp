@@ -87,6 +87,15 @@ TEST_F(Settings, EnvironmentThenUserFileThenRootFile) {
   };
   for (const auto& c : cases) EXPECT_EQ(plat::setting(c.name, "fallback"), c.want) << c.name;
   EXPECT_EQ(plat::detail::user_setting("CNC_TEST_PLAIN", "none"), "none");
+  // Where each value came from, as a refusal names it; a setting the root's
+  // file may not give has no source there.
+  EXPECT_EQ(plat::setting_source("CNC_TEST_ENV"), "environment");
+  EXPECT_EQ(plat::setting_source("CNC_TEST_BOTH"), config + "/cncsuite/cnc.ini");
+  EXPECT_EQ(plat::setting_source("CNC_TEST_PLAIN"), "c:\\cnc.ini");
+  EXPECT_EQ(plat::setting_source("CNC_CUTCNC_PORT_A"), "");
+  EXPECT_EQ(plat::setting_source("CNC_LOG_DIR"), "");
+  ::setenv("CNC_CUTCNC_PORT_A", "", 1);  // set, if empty
+  EXPECT_EQ(plat::setting_source("CNC_CUTCNC_PORT_A"), "environment");
 }
 
 TEST_F(Settings, MachinePortsComeFromTheEnvironmentOrTheUserFileOnly) {

@@ -18,8 +18,13 @@ inline constexpr std::string_view kListingCommand =
 
 // ------------------------------------------------------------ ports ------
 
-// Port numbers and the timer base count from the settings.
-void load_port_settings();
+// Port numbers and the timer base count from the settings (the environment
+// or the per-user file), checked: "" when they are taken, else why not,
+// naming the setting and where it came from, and nothing is taken.  A value
+// that is no port number (or no timer base count of 1 to 8191), two of the
+// table's ports on one address, or one on the keyboard's ports (60h, 21h)
+// are refused.
+std::string load_port_settings();
 // 92h to both control ports, FFh to both valve outputs.
 void write_port_setup();
 // Reads `port`, ORs `mask` in (mode 1) or clears it (any other mode),
@@ -58,11 +63,13 @@ void main_loop_pass();
 bool press_soft_key(std::int16_t item);
 // M99 and the other orderly ends: valves off, program ended.
 [[noreturn]] void end_controller();
-// The exit status of a start refused for its machine parameters.
+// The exit status of a start refused for its machine parameters or its
+// port settings.
 inline constexpr int kRefusedStart = 1;
-// Without usable machine parameters nothing can be moved or timed: `fault`
-// on standard error and on the screen with "Нажмите клавишу", one key, and
-// the program ends with kRefusedStart, the valves left off.
+// Without usable machine parameters or ports nothing can be moved or
+// timed: `fault` on standard error and on the screen with "Нажмите
+// клавишу", one key, and the program ends with kRefusedStart, the valves
+// left off (with ports refused, no port is written at all).
 [[noreturn]] void refuse_start(std::string_view fault);
 
 // ------------------------------------------------------------ torch ------

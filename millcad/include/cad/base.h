@@ -87,6 +87,9 @@ struct ItemReader {
   explicit ItemReader(std::string bytes) : data(std::move(bytes)) {}
   bool at_end() const;      // end-of-file test before the next item
   float number();           // next number item (0 when none)
+  // The text of the next number item as number() cuts it (blanks and line
+  // ends before it passed, its separator taken), valid while `data` is.
+  std::string_view number_item();
   std::string text();       // next text item
 };
 // Reads a whole DOS file into a reader; false when it cannot be read.

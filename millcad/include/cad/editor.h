@@ -155,9 +155,10 @@ void save_program_as(const StoreForm& form);
 // it stays there rather than wrap).
 void advance_block_number();
 // The block number goes on from the program work file: its last block
-// number plus the step, or 0 when it holds no numbered block (a line whose
-// first character after blanks is "N" followed by digits is a numbered
-// block; a number too large for 32 bits counts as the largest).
+// number plus the step; when it holds no numbered block, 0, or the step
+// with BlockCounter::none_begins_at_step (a line whose first character
+// after blanks is "N" followed by digits is a numbered block; a number too
+// large for 32 bits counts as the largest).
 void continue_block_numbering();
 // The program work file opened for appending as file 2 (0, or the DOS
 // error of the open), the block number first taken on from it

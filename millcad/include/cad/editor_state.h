@@ -68,6 +68,9 @@ struct ContourSelection {
 struct BlockCounter {
   i32 n = 0;     // next block number (kept in 32 bits: it never wraps)
   i16 step = 2;  // block number step
+  // A work file holding no numbered block is continued at the step rather
+  // than at 0 (the turning editor: the lathe ends a run at a block N0).
+  bool none_begins_at_step = false;
 };
 
 struct OffsetState {

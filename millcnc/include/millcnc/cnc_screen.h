@@ -104,6 +104,10 @@ bool take_sign(const char* cells, int size, std::int16_t& p);
 // Down, Left, Right, PgUp, PgDn, or the left Shift.
 bool jog_key_released();
 
+// A port number written in decimal, as &H or 0x and hex digits (blanks
+// around it passed); -1 when the text is none of these or the number is
+// beyond 7FFFh.
+int parse_port(std::string_view text);
 // A port number from the setting `name` (decimal, &H or 0x and hex digits),
 // else from `fallback`.
 std::int16_t port_setting(std::string_view name, std::string_view fallback);

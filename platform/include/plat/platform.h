@@ -301,5 +301,9 @@ std::string rtrim(std::string_view text);
 // A setting from the environment or the settings file (<root>/cnc.ini,
 // "name=value" lines); `fallback` when neither has it.
 std::string setting(std::string_view name, std::string_view fallback = {});
+// Where setting(name) takes its value from: "environment", the per-user
+// settings file's host path, "c:\\cnc.ini" (the root's file), or "" when
+// none has it (the fallback is used).
+std::string setting_source(std::string_view name);
 
 }  // namespace plat
