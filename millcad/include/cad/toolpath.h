@@ -75,6 +75,12 @@ bool load_contour_array(ContourArray& contour, int least = 2);
 // generator writes no block for them, and a contour element that short is
 // a piece of no length.
 inline constexpr float kTinyMove = 0.002f;
+// Two points no farther apart than a tiny move in X and in Y: an element
+// between them is a piece of no length.
+inline bool tiny_move_apart(float x0, float y0, float x1, float y1) {
+  return x1 - x0 <= kTinyMove && x0 - x1 <= kTinyMove && y1 - y0 <= kTinyMove &&
+         y0 - y1 <= kTinyMove;
+}
 
 // Where a closed contour turns from its last element into its first.  A
 // contour is closed when its last element ends at its start point; pieces
