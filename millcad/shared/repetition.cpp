@@ -170,11 +170,17 @@ void ContourArray::set(int k, const ContourRecord& rec) {
   v[static_cast<std::size_t>(4 * k)] = rec.r;
 }
 
-namespace {
-
 bool no_length(const ContourArray& c, int k) {
   return tiny_move_apart(c.x(k - 1), c.y(k - 1), c.x(k), c.y(k));
 }
+
+int next_with_length(const ContourArray& c, int k, int last) {
+  ++k;
+  while (k <= last && no_length(c, k)) ++k;
+  return k;
+}
+
+namespace {
 
 // The centre of the arc of record k, from the point of record k - 1.
 void centre_of(const ContourArray& c, int k, float& cx, float& cy) {

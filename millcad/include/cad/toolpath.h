@@ -82,6 +82,13 @@ inline bool tiny_move_apart(float x0, float y0, float x1, float y1) {
          y0 - y1 <= kTinyMove;
 }
 
+// Record k (an element) ends within a tiny move of where record k - 1
+// ends: a piece of no length, which is cut as no element.
+bool no_length(const ContourArray& c, int k);
+// The first record after k, up to `last`, that is not a piece of no
+// length; last + 1 when there is none.
+int next_with_length(const ContourArray& c, int k, int last);
+
 // Where a closed contour turns from its last element into its first.  A
 // contour is closed when its last element ends at its start point; pieces
 // of no length next to the start (a machining start put on a corner begins
