@@ -159,6 +159,25 @@ void sample_arc(Nearest& best, float x0, float y0, float x1, float y1, float r, 
   }
 }
 
+// Drops the elements of the contour recs[first, end) that end where the
+// element before them ended: a start put on a corner leaves such a piece
+// beside the start, and a later start would carry it into the middle of the
+// contour, where the kerf offset of its neighbours has no direction to go
+// by.  Without them every start splits the contour as drawn, and starts
+// put on one corner after another cut as one start on the last does.
+// `end` is moved back by the records dropped.
+void drop_pieces_of_no_length(std::vector<ContourRecord>& recs, std::size_t first,
+                              std::size_t& end) {
+  std::size_t kept = first + 1;
+  for (std::size_t i = first + 1; i < end; ++i) {
+    const ContourRecord& prev = recs[kept - 1];
+    if (cad::tiny_move_apart(prev.x, prev.y, recs[i].x, recs[i].y)) continue;
+    recs[kept++] = recs[i];
+  }
+  recs.erase(recs.begin() + static_cast<long>(kept), recs.begin() + static_cast<long>(end));
+  end = kept;
+}
+
 bool finite(const ContourRecord& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.r);
 }
@@ -315,6 +334,7 @@ void choose_machining_start() {
   }
   cad::probe_under_cursor();
   if (ed.not_found != 0) return;
+  drop_pieces_of_no_length(recs, first, end);
 
   Nearest best;
   float px = recs[first].x, py = recs[first].y;

@@ -136,8 +136,10 @@ void approach(Run& run) {
 }
 
 // A cut of a closed contour with a corner at its start begins and ends at
-// the corner's kerf point, and its pieces of no length there are no
-// elements: they give no block.
+// the corner's kerf point.  Pieces of no length (a point clicked twice, a
+// polyline's repeated vertex, a machining start on a corner) are no
+// elements: they give no block, and the kerf corner is worked out between
+// the elements on either side of them.
 void pass(Run& run) {
   const cad::ContourArray& c = run.contour;
   cad::CurrentElement& el = ed.el;
@@ -157,14 +159,16 @@ void pass(Run& run) {
       py = y;
       continue;
     }
+    if (cutting && k > 1 && cad::no_length(c, k)) continue;
     if (cutting) {
       i16 next_kind = 0;
       float nx = x, ny = y, nr = 0, xc2 = 0, yc2 = 0;
-      if (k < last) {
-        next_kind = c.kind(k + 1);
-        nx = c.x(k + 1);
-        ny = c.y(k + 1);
-        nr = c.r(k + 1);
+      const int next = cad::next_with_length(c, k, last);
+      if (next <= last) {
+        next_kind = c.kind(next);
+        nx = c.x(next);
+        ny = c.y(next);
+        nr = c.r(next);
       }
       if (is_arc(kind)) centre_of(px, py, x, y, r, kind, ci, cj);
       if (is_arc(next_kind)) centre_of(x, y, nx, ny, nr, next_kind, xc2, yc2);

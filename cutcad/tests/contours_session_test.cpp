@@ -5,7 +5,9 @@
 // virtual milling machine the editor hands over to.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/editor.h"
@@ -281,6 +283,150 @@ TEST(CutContoursSession, TheMachiningStartSplitsAnArc) {
     EXPECT_EQ(recs[k].x, expected[k - 1][1]) << k;
     EXPECT_EQ(recs[k].y, expected[k - 1][2]) << k;
     EXPECT_EQ(recs[k].r, expected[k - 1][3]) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct Point {
+  float x, y;
+};
+
+// The points the torch cuts through, from the approach point where it goes
+// down ("G71") to the last move: the X and Y of every block of an absolute
+// program of one cut.
+std::vector<Point> cut_path(const std::string& program) {
+  std::vector<Point> path;
+  std::size_t pos = 0;
+  while (pos < program.size()) {
+    const std::size_t eol = program.find("\r\n", pos);
+    const std::string line = program.substr(pos, eol - pos);
+    pos = eol == std::string::npos ? program.size() : eol + 2;
+    const std::size_t x = line.find('X'), y = line.find('Y');
+    if (x == std::string::npos || y == std::string::npos) continue;
+    path.push_back({std::stof(line.substr(x + 1)), std::stof(line.substr(y + 1))});
+  }
+  return path;
+}
+
+float distance_to_segment(Point p, Point a, Point b) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+  t = std::fmax(0.0f, std::fmin(1.0f, t));
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+bool inside(Point p, const std::vector<Point>& polygon) {
+  bool in = false;
+  for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const Point a = polygon[i], b = polygon[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      in = !in;
+  }
+  return in;
+}
+
+// The nearest the cut comes to the part, sampled every 0.05 along it: the
+// part is the polygon's inside, or its outside for a hole; a point on the
+// part's side counts as a negative distance.
+float nearest_to_part(const std::vector<Point>& path, const std::vector<Point>& polygon,
+                      bool hole) {
+  float nearest = 1e9f;
+  for (std::size_t k = 1; k < path.size(); ++k) {
+    const Point a = path[k - 1], b = path[k];
+    const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 0.05f);
+    for (int s = 0; s <= steps; ++s) {
+      const float t = static_cast<float>(s) / static_cast<float>(steps);
+      const Point p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+      float d = 1e9f;
+      for (std::size_t i = 0; i < polygon.size(); ++i)
+        d = std::fmin(d, distance_to_segment(p, polygon[i], polygon[(i + 1) % polygon.size()]));
+      if (inside(p, polygon) != hole) d = -d;
+      nearest = std::fmin(nearest, d);
+    }
+  }
+  return nearest;
+}
+
+// Machining starts put on the corners in turn, each chosen from where the
+// one before left the contour's start, then the contour cut from the last:
+// the program is the one a single start on the last corner gives, and the
+// kerf path keeps half the kerf (1) from the part everywhere.  A start on a
+// corner begins the contour with a piece of no length, which a later start
+// once carried into the middle of the contour, where the kerf path went
+// into the part.
+TEST(CutContoursSession, MachiningStartsInTurnCutAsOneStartOnTheLast) {
+  struct Case {
+    const char* what;
+    std::vector<Point> polygon;  // the contour as drawn, from its start
+    const char* side;            // P27
+    std::vector<Point> starts;   // the corners chosen in turn
+    bool arc = false;  // the side from (100, 0) is a half circle outwards
+  };
+  const std::vector<Point> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  const std::vector<Point> ell = {{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}};
+  const Case cases[] = {
+      {"square outside", square, " 42", {{100, 0}, {100, 100}}},
+      {"square as a hole", square, " 41", {{100, 0}, {0, 100}}},
+      {"square as a hole, back to where it was drawn from", square, " 41", {{100, 100}, {0, 0}}},
+      {"L from its concave corner on", ell, " 42", {{50, 50}, {0, 100}}},
+      {"L, three starts", ell, " 42", {{100, 50}, {50, 50}, {100, 0}}},
+      {"D, the arc's end first", square, " 42", {{100, 100}, {0, 100}}, true},
+  };
+  const auto pixel = [](Point p) {
+    return std::pair{320 + static_cast<int>(p.x), 240 - static_cast<int>(p.y)};
+  };
+  const auto start_at = [&](Point from, Point to) {
+    const auto [fx, fy] = pixel(from);
+    const auto [tx, ty] = pixel(to);
+    return press(fx, fy, "right") +
+           "wait_text 29 1 \"Левой кнопкой выбирите начало обработки!\"\n" + press(tx, ty) +
+           idle_prompt();
+  };
+  const auto cut_from = [&](Point start) {
+    const auto [x, y] = pixel(start);
+    const std::string choose =
+        "wait_text 29 1 \"Левой кнопкой выбирите начало нужного контура!\"\n";
+    return menu(kMachining, 7) + choose + press(x, y) + choose + press(300, 300, "right") +
+           idle_prompt();
+  };
+  for (const Case& c : cases) {
+    std::string drawn;
+    const auto number = [](float v) { return (v < 0 ? "" : " ") + std::to_string(int(v)); };
+    for (std::size_t i = 0; i <= c.polygon.size(); ++i) {
+      const Point p = c.polygon[i % c.polygon.size()];
+      const bool half_circle = c.arc && i == 2;
+      drawn += rec(i == 0 ? " 0" : half_circle ? " 3" : " 1", number(p.x).c_str(),
+                   number(p.y).c_str(), half_circle ? " 50" : " 0");
+    }
+    std::vector<std::string> params = cutting_table();
+    params[26] = c.side;
+
+    CutJob in_turn(params);
+    in_turn.write(kContours, drawn);
+    std::string script;
+    Point from = c.polygon[0];
+    for (const Point& to : c.starts) {
+      script += start_at(from, to);
+      from = to;
+    }
+    const ps::SessionResult r = in_turn.run(script + cut_from(from));
+    expect_ran(r);
+
+    CutJob once(params);
+    once.write(kContours, drawn);
+    const ps::SessionResult r1 = once.run(start_at(c.polygon[0], from) + cut_from(from));
+    expect_ran(r1);
+
+    const std::string program = in_turn.read(kProgram);
+    EXPECT_EQ(program, once.read(kProgram)) << c.what;
+    if (c.arc) continue;  // the distance check below follows lines only
+    const std::vector<Point> path = cut_path(program);
+    ASSERT_GE(path.size(), 5u) << c.what << "\n" << program;
+    EXPECT_GE(nearest_to_part(path, c.polygon, c.side == std::string(" 41")), 0.999f)
+        << c.what << "\n" << program;
   }
 }
 

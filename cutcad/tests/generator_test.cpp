@@ -105,6 +105,35 @@ TEST_F(Generator, AClosedCutStartedAtACornerBeginsAndEndsAtTheCornersKerfPoint) 
   }
 }
 
+// A point given twice inside a contour (clicked twice, a polyline's
+// repeated vertex) is cut as if it were given once: the piece of no length
+// between them gives no block, and the kerf corner is that of the elements
+// on either side (the offset against the piece of no length once turned the
+// kerf path 0.5 into the part there).
+TEST_F(Generator, APointGivenTwiceIsCutAsGivenOnce) {
+  struct Case {
+    const char* what;
+    std::vector<ContourRecord> twice, once;
+  };
+  const Case cases[] = {
+      {"a corner between lines",
+       {{0, 0, 0, 0}, {1, 10, 0, 0}, {1, 10, 0, 0}, {1, 10, 10, 0}, {1, 0, 10, 0}, {1, 0, 0, 0}},
+       {{0, 0, 0, 0}, {1, 10, 0, 0}, {1, 10, 10, 0}, {1, 0, 10, 0}, {1, 0, 0, 0}}},
+      {"the end of an arc",
+       {{0, 0, 0, 0}, {1, 10, 0, 0}, {3, 10, 10, 5}, {1, 10, 10, 0}, {1, 0, 10, 0}, {1, 0, 0, 0}},
+       kLinesAndArc},
+      {"the end of an open contour",
+       {{0, 0, 0, 0}, {1, 10, 0, 0}, {1, 10, 10, 0}, {1, 10, 10, 0}},
+       {{0, 0, 0, 0}, {1, 10, 0, 0}, {1, 10, 10, 0}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const std::string once = run(c.once);
+    SetUp();
+    EXPECT_EQ(run(c.twice), once) << c.what;
+  }
+}
+
 TEST_F(Generator, AStartInTheMiddleOfALineClosesTheKerfPath) {
   EXPECT_EQ(run({{0, 5, 0, 0},
                  {1, 10, 0, 0},

@@ -170,12 +170,17 @@ void ContourArray::set(int k, const ContourRecord& rec) {
   v[static_cast<std::size_t>(4 * k)] = rec.r;
 }
 
-namespace {
-
 bool no_length(const ContourArray& c, int k) {
-  return std::fabs(c.x(k) - c.x(k - 1)) <= kTinyMove &&
-         std::fabs(c.y(k) - c.y(k - 1)) <= kTinyMove;
+  return tiny_move_apart(c.x(k - 1), c.y(k - 1), c.x(k), c.y(k));
 }
+
+int next_with_length(const ContourArray& c, int k, int last) {
+  ++k;
+  while (k <= last && no_length(c, k)) ++k;
+  return k;
+}
+
+namespace {
 
 // The centre of the arc of record k, from the point of record k - 1.
 void centre_of(const ContourArray& c, int k, float& cx, float& cy) {
@@ -210,8 +215,7 @@ StartCorner start_corner(const ContourArray& c) {
   while (first <= n && no_length(c, first)) ++first;
   while (last > first && no_length(c, last)) --last;
   if (last <= first) return s;
-  if (std::fabs(c.x(last) - c.x(1)) > kTinyMove || std::fabs(c.y(last) - c.y(1)) > kTinyMove)
-    return s;
+  if (!tiny_move_apart(c.x(1), c.y(1), c.x(last), c.y(last))) return s;
   s.first = first;
   s.last = last;
   s.kind1 = c.kind(last);

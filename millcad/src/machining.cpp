@@ -138,8 +138,9 @@ void write_record(const Run& run, i16 kind) {
 // record always gives its block, so that every pass begins with G41/G42
 // and the corrector word; later records give one when they move the
 // cutter by more than 0.002 in X or Y.  A closed contour with a corner at
-// its start begins and ends at the corner's offset point, and its pieces
-// of no length there are left out.
+// its start begins and ends at the corner's offset point.  Pieces of no
+// length are left out, and the offset corner is worked out between the
+// elements on either side of them.
 void pass(Run& run) {
   const ContourArray& c = run.contour;
   const StartCorner& sc = run.corner;
@@ -161,13 +162,15 @@ void pass(Run& run) {
       px = c.x(k - 1);
       py = c.y(k - 1);
     }
+    if (k > 1 && no_length(c, k)) continue;
     i16 next_kind = 0;
     float nx = x, ny = y, nr = 0;
-    if (k < last) {
-      next_kind = c.kind(k + 1);
-      nx = c.x(k + 1);
-      ny = c.y(k + 1);
-      nr = c.r(k + 1);
+    const int next = next_with_length(c, k, last);
+    if (next <= last) {
+      next_kind = c.kind(next);
+      nx = c.x(next);
+      ny = c.y(next);
+      nr = c.r(next);
     }
     float ci = 0, cj = 0, xc2 = 0, yc2 = 0;
     if (is_arc(kind)) {

@@ -529,6 +529,39 @@ TEST_F(Runs, AClosedContourStartedAtItsCornerIsCutRoundThatCorner) {
   }
 }
 
+// A point given twice inside a contour (a polyline's repeated vertex) is
+// milled as if given once: the offset corner is that of the elements on
+// either side of the piece of no length (the offset against that piece
+// once turned the path into the part there).
+TEST_F(Runs, APointGivenTwiceIsMilledAsGivenOnce) {
+  struct Case {
+    const char* what;
+    std::vector<cad::ContourRecord> twice, once;
+  };
+  const Case cases[] = {
+      {"a corner between lines",
+       {{0, 0, 0, 0}, {1, 20, 0, 0}, {1, 20, 0, 0}, {1, 20, 20, 0}, {1, 0, 20, 0}},
+       {{0, 0, 0, 0}, {1, 20, 0, 0}, {1, 20, 20, 0}, {1, 0, 20, 0}}},
+      {"the end of an arc",
+       {{0, 0, 0, 0}, {1, 20, 0, 0}, {3, 20, 20, 10}, {1, 20, 20, 0}, {1, 0, 20, 0}},
+       {{0, 0, 0, 0}, {1, 20, 0, 0}, {3, 20, 20, 10}, {1, 0, 20, 0}}},
+  };
+  const auto array = [](const std::vector<cad::ContourRecord>& recs) {
+    cad::ContourArray c;
+    for (std::size_t k = 0; k < recs.size(); ++k) c.set(static_cast<int>(k + 1), recs[k]);
+    c.elements = static_cast<cad::i16>(recs.size() - 1);
+    return c;
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(cad::run_toolpath(cad::plan_depth_steps(), array(c.once), {}));
+    const std::string once = program();
+    SetUp();
+    ASSERT_TRUE(cad::run_toolpath(cad::plan_depth_steps(), array(c.twice), {}));
+    EXPECT_EQ(program(), once) << c.what;
+  }
+}
+
 TEST_F(Runs, AConcaveArcNarrowerThanTheCutterIsRefusedBeforeAnyBlock) {
   // The clockwise arc about (20, -10) bends to the right: on side G42 its
   // offset radius is 10 - 15 with a cutter of 30.

@@ -75,6 +75,19 @@ bool load_contour_array(ContourArray& contour, int least = 2);
 // generator writes no block for them, and a contour element that short is
 // a piece of no length.
 inline constexpr float kTinyMove = 0.002f;
+// Two points no farther apart than a tiny move in X and in Y: an element
+// between them is a piece of no length.
+inline bool tiny_move_apart(float x0, float y0, float x1, float y1) {
+  return x1 - x0 <= kTinyMove && x0 - x1 <= kTinyMove && y1 - y0 <= kTinyMove &&
+         y0 - y1 <= kTinyMove;
+}
+
+// Record k (an element) ends within a tiny move of where record k - 1
+// ends: a piece of no length, which is cut as no element.
+bool no_length(const ContourArray& c, int k);
+// The first record after k, up to `last`, that is not a piece of no
+// length; last + 1 when there is none.
+int next_with_length(const ContourArray& c, int k, int last);
 
 // Where a closed contour turns from its last element into its first.  A
 // contour is closed when its last element ends at its start point; pieces
