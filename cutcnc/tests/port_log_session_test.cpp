@@ -74,4 +74,23 @@ TEST_F(PortLogSession, OnlyTheEnvironmentMovesTheValvePort) {
   }
 }
 
+// The port log reaches the file-size limit while the table cuts: its write
+// fails and SIGXFSZ ends the program in order.  The log keeps what fitted;
+// the valves still go off on the port bus, as the state that the session
+// saves last shows.
+TEST_F(PortLogSession, APortLogAtTheFileSizeLimitEndsTheCutWithTheValvesOff) {
+  // Rapids there and back, each with its timer ramp, for as long as it takes.
+  store("ZZLONG.SOR", "%\r\nN2G91F100\r\nN4M71\r\nN6H30000\r\nN8G0X1\r\nN10X-1\r\nN12M20\r\n"
+                      "N14M74\r\nN16M2\r\n");
+  constexpr rlim_t kFileSizeLimit = 256 * 1024;
+  const EndedCut e = run_ended_from_outside(
+      root, std::string(kReady) + kChooseLast + "key F3\nkey Enter\n" + kEndMessage, 0,
+      RLIMIT_FSIZE, kFileSizeLimit);
+  expect_ended_in_order_by(e, SIGXFSZ, "SIGXFSZ");
+  EXPECT_EQ(fs::file_size(e.dir + "/ports.log"), kFileSizeLimit);
+  const std::string state = ps::read_file(e.dir + "/state");
+  EXPECT_NE(state.find("port 306 FF\n"), std::string::npos) << state;
+  EXPECT_NE(state.find("port 308 FF\n"), std::string::npos) << state;
+}
+
 }  // namespace

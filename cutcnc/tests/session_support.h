@@ -2,11 +2,17 @@
 // leave.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plat/cp866.h"
@@ -123,5 +129,63 @@ class CutSession : public ::testing::Test {
 // Ports as the controller's settings leave them by default.
 inline constexpr int kControl1 = 0x303, kControl2 = 0x307, kPortA = 0x306, kPortB = 0x308,
                      kStatus = 0x300, kTimer = 0x302;
+
+// A session run that something ends from outside: the controller is
+// started on `script` with `limit` (a resource limit, when `resource` is
+// not -1) set as it starts; `sig` (when not 0) is sent once the script's
+// snapshot "cutting" is there.  The process's status comes back with the
+// session directory.
+struct EndedCut {
+  int status = 0;
+  std::string dir;
+  bool cutting = false;  // the cutting oxygen was seen on
+};
+
+inline EndedCut run_ended_from_outside(const std::string& root, const std::string& script,
+                                       int sig, int resource = -1, rlim_t limit = 0) {
+  EndedCut e;
+  e.dir = ps::make_temp_dir();
+  write_file(e.dir + "/script.txt", script);
+  const pid_t pid = ::fork();
+  if (pid < 0) return e;
+  if (pid == 0) {
+    // As a program started from a terminal has them (a test run in the
+    // background would have some ignored).
+    for (int s = 1; s < NSIG; ++s)
+      if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (resource >= 0) {
+      const rlimit l{limit, resource == RLIMIT_CPU ? RLIM_INFINITY : limit};
+      ::setrlimit(resource, &l);
+    }
+    ::setenv("CNC_SESSION", e.dir.c_str(), 1);
+    ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
+    ::setenv("CNC_TIME_LIMIT", "30", 1);
+    const std::string bin = ps::bin_path("cutcnc");
+    ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (sig != 0) {
+    // Until the cutting oxygen is on (the script's snapshot after the pierce).
+    for (int i = 0; i < 400 && !fs::exists(e.dir + "/snaps/cutting.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid, sig);
+  }
+  ::waitpid(pid, &e.status, 0);
+  e.cutting = fs::exists(e.dir + "/snaps/cutting.txt");
+  return e;
+}
+
+// An end in order after a signal: the program died of the signal (so its
+// parent knows), and the session log's last line names it.
+inline void expect_ended_in_order_by(const EndedCut& e, int sig, const char* name) {
+  EXPECT_TRUE(WIFSIGNALED(e.status) && WTERMSIG(e.status) == sig) << e.status;
+  const std::vector<std::string> log = ps::lines(ps::read_log(e.dir, "session.log"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find(std::string("the program ended by signal ") + name), std::string::npos)
+      << log.back();
+}
 
 }  // namespace cutcnc_test

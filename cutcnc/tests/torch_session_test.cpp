@@ -5,9 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "session_support.h"
 
 namespace {
@@ -28,6 +25,10 @@ const std::vector<Step> kStop = {
     {kPortB, 0xEF, 10}, {kPortB, 0xFF, 2020}, {kPortB, 0xF0, 100}, {kPortB, 0xFF, -1}};
 
 const char kGasOnKeys[] = "sync\nkey End\nsync\nkey Enter\nsync\n";
+// The pierce, the cutting oxygen on, and a wait that does not end.
+const std::string kCutThenWait = std::string(kGasOnKeys) +
+                                 "key F12\nsync\nsnap cutting\n"
+                                 "wait_text 1 1 \"never\" 86400000\n";
 
 TEST_F(CutSession, StartUpSetsThePortsUp) {
   const auto r = run("sync\nend\n");
@@ -164,85 +165,84 @@ TEST_F(CutSession, TypedEndOfProgramLeavesTheValvesOff) {
   EXPECT_NE(ps::read_log(r.dir, "session.log").find("ended"), std::string::npos);
 }
 
+// The port log holds every write up to the end (the whole pierce, the
+// cutting oxygen on) and ends with both valves written FFh.
+void expect_valves_off_after_the_pierce(const std::string& dir) {
+  const auto w = writes(port_log(dir), {kPortA, kPortB});
+  // The set-up's and the gas's valve writes, the pierce, the two of the end.
+  ASSERT_EQ(w.size(), 2u + kGasOn.size() + kPierce.size() + 2u) << ps::read_log(dir, "session.log");
+  expect_steps(w, 2u + kGasOn.size(), kPierce, "pierce");
+  // Valve A's last byte before the end: the cutting oxygen on.
+  int last_a = -1;
+  for (std::size_t i = 0; i + 2 < w.size(); ++i)
+    if (w[i].port == kPortA) last_a = w[i].value;
+  EXPECT_EQ(last_a, 0xB0);
+  const std::vector<std::string> lines = ps::lines(ps::read_log(dir, "ports.log"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[lines.size() - 2].find(" out 306 FF"), std::string::npos) << lines[lines.size() - 2];
+  EXPECT_NE(lines.back().find(" out 308 FF"), std::string::npos) << lines.back();
+}
+
 // Every signal that ends a process, sent while the cutting oxygen is on:
 // the ending ones end the program in order, a fault writes the two all-off
 // bytes and the port log out before the process dies of it.  Either way the
 // log holds every write up to the signal (the whole pierce) and ends with
 // both valves written FFh.
 TEST_F(CutSession, EverySignalThatEndsTheProgramLeavesTheValvesOff) {
+  enum End { InOrder, Fault, TimeLimit };
   struct Case {
     int sig;
     const char* name;
-    bool fault;
-    int status;  // the exit status of an end that is not a fault
+    End end;
   };
+  // An end in order used to exit with status 0; the program now dies of the
+  // signal after it, as a parent must see.
   const Case cases[] = {
-      {SIGHUP, "SIGHUP", false, 0},   {SIGINT, "SIGINT", false, 0},
-      {SIGQUIT, "SIGQUIT", false, 0}, {SIGTERM, "SIGTERM", false, 0},
-      {SIGPIPE, "SIGPIPE", false, 0}, {SIGUSR1, "SIGUSR1", false, 0},
-      {SIGUSR2, "SIGUSR2", false, 0},
+      {SIGHUP, "SIGHUP", InOrder},       {SIGINT, "SIGINT", InOrder},
+      {SIGQUIT, "SIGQUIT", InOrder},     {SIGTERM, "SIGTERM", InOrder},
+      {SIGPIPE, "SIGPIPE", InOrder},     {SIGUSR1, "SIGUSR1", InOrder},
+      {SIGUSR2, "SIGUSR2", InOrder},     {SIGXCPU, "SIGXCPU", InOrder},
+      {SIGXFSZ, "SIGXFSZ", InOrder},     {SIGVTALRM, "SIGVTALRM", InOrder},
+      {SIGPROF, "SIGPROF", InOrder},     {SIGPWR, "SIGPWR", InOrder},
+      {SIGIO, "SIGIO", InOrder},         {SIGSTKFLT, "SIGSTKFLT", InOrder},
+      {SIGRTMIN, "SIGRTMIN", InOrder},   {SIGRTMIN + 3, "SIGRTMIN+3", InOrder},
+      {SIGRTMAX, "SIGRTMAX", InOrder},
       // In a scripted session the alarm is the session's real-time limit,
       // which ends the program at once (status 4), the valves off first.
-      {SIGALRM, "SIGALRM", false, 4},
-      {SIGABRT, "SIGABRT", true, 0},  {SIGSEGV, "SIGSEGV", true, 0},
-  };
-  // One case (a failed assertion ends only its own case).
-  const auto signal_during_cut = [&](const Case& c) {
-    const std::string dir = ps::make_temp_dir();
-    write_file(dir + "/script.txt", std::string(kGasOnKeys) +
-                                        "key F12\nsync\nsnap cutting\n"
-                                        "wait_text 1 1 \"never\" 86400000\n");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // As a program started from a terminal has them (a test run in the
-      // background would have some ignored).
-      for (const Case& d : cases) ::signal(d.sig, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::setenv("CNC_SESSION", dir.c_str(), 1);
-      ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
-      ::setenv("CNC_TIME_LIMIT", "30", 1);
-      const std::string bin = ps::bin_path("cutcnc");
-      ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // Until the cutting oxygen is on (the script's snapshot after the pierce).
-    for (int i = 0; i < 400 && !fs::exists(dir + "/snaps/cutting.txt"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(dir + "/snaps/cutting.txt"));
-    ::kill(pid, c.sig);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!c.fault) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
-    } else {
-#if defined(__SANITIZE_ADDRESS__)
-      // The sanitizer's own handler takes a segmentation fault after ours.
-      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-#else
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
-#endif
-    }
-    const auto w = writes(port_log(dir), {kPortA, kPortB});
-    // The set-up's and the gas's valve writes, the pierce, the two of the end.
-    ASSERT_EQ(w.size(), 2u + kGasOn.size() + kPierce.size() + 2u) << ps::read_log(dir, "session.log");
-    expect_steps(w, 2u + kGasOn.size(), kPierce, "pierce");
-    // Valve A's last byte before the end: the cutting oxygen on.
-    int last_a = -1;
-    for (std::size_t i = 0; i + 2 < w.size(); ++i)
-      if (w[i].port == kPortA) last_a = w[i].value;
-    EXPECT_EQ(last_a, 0xB0);
-    const std::vector<std::string> lines = ps::lines(ps::read_log(dir, "ports.log"));
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find(" out 306 FF"), std::string::npos) << lines[lines.size() - 2];
-    EXPECT_NE(lines.back().find(" out 308 FF"), std::string::npos) << lines.back();
+      {SIGALRM, "SIGALRM", TimeLimit},
+      {SIGABRT, "SIGABRT", Fault},       {SIGSEGV, "SIGSEGV", Fault},
+      {SIGTRAP, "SIGTRAP", Fault},       {SIGSYS, "SIGSYS", Fault},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    signal_during_cut(c);
+    const EndedCut e = run_ended_from_outside(root, kCutThenWait, c.sig);
+    ASSERT_TRUE(e.cutting);
+    if (c.end == InOrder) {
+      expect_ended_in_order_by(e, c.sig, c.name);
+    } else if (c.end == TimeLimit) {
+      EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 4) << e.status;
+    } else {
+#if defined(__SANITIZE_ADDRESS__)
+      // The sanitizer's own handler takes a segmentation fault after ours.
+      if (c.sig == SIGSEGV) {
+        EXPECT_FALSE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << e.status;
+      } else
+#endif
+      {
+        EXPECT_TRUE(WIFSIGNALED(e.status) && WTERMSIG(e.status) == c.sig) << e.status;
+      }
+    }
+    expect_valves_off_after_the_pierce(e.dir);
   }
+}
+
+// A CPU-time limit that nobody sends: its SIGXCPU ends the cut in order.
+TEST_F(CutSession, ACpuTimeLimitEndsTheCutWithTheValvesOff) {
+  // The session's wait spins on the virtual clock, so the seconds come.
+  const EndedCut e = run_ended_from_outside(root, kCutThenWait, 0, RLIMIT_CPU, 3);
+  ASSERT_TRUE(e.cutting);
+  expect_ended_in_order_by(e, SIGXCPU, "SIGXCPU");
+  expect_valves_off_after_the_pierce(e.dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "internal.h"
 #include "plat/platform.h"
+#include "plat/program_end.h"
 #include "runtime.h"
 
 namespace plat {
@@ -27,6 +28,8 @@ void cannot_start(const std::string& from, std::string_view dos_path, std::strin
 }  // namespace
 
 void run_in_place(std::string_view dos_path) {
+  // A signal that asked for the end is not lost to the program started.
+  if (termination_requested()) end_program();
   file_close_all();
   const std::string from = program_name().empty() ? "?" : program_name();
   const std::string line = from + " " + std::string(dos_path);

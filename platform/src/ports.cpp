@@ -85,6 +85,9 @@ void log_access(const char* dir, int port, int value) {
     return;
   }
   const bool read = dir[0] == 'i';
+  // The run and the buffer change under the port log's lock: an end made on
+  // another thread (the watchdog) sees each line whole, and once.
+  const rt::PortLogHold hold;
   RepeatedRead& r = g_repeat;
   if (read && r.port == port && r.value == (value & 0xFF) && r.count < INT64_MAX) {
     ++r.count;
@@ -132,6 +135,7 @@ std::size_t ports_log_pending(char* out, std::size_t size) {
 }
 
 void ports_log_settle() {
+  const PortLogHold hold;
   char b[96];
   const std::size_t n = ports_log_pending(b, sizeof b);
   // Logged before the run is let go: a fault handler that comes in between
@@ -143,8 +147,15 @@ void ports_log_settle() {
   g_repeat = RepeatedRead{};
 }
 
+void ports_log_forget_pending() {
+  g_repeat.port = -1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_repeat.count = 0;
+}
+
 void ports_reset() {
   P() = Ports{};
+  const PortLogHold hold;
   g_repeat = RepeatedRead{};
 }
 

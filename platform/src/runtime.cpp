@@ -1,11 +1,16 @@
 // The runtime core: run mode, the poll every input read goes through, the
 // idle rule, logs and the end of a program.
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,36 +27,117 @@
 namespace plat {
 namespace {
 
-// The port log's own buffer (see port_log_append_now): `used` grows only
-// after the bytes below it are in place, so a signal handler that writes the
-// buffer out never sees half a line.
+// The port log's own buffer.  The main thread appends whole lines and
+// writes them out in pieces of whole lines, each at most PIPE_BUF bytes (a
+// pipe takes such a write whole or not at all), with the lock held; a pipe
+// or socket is written without blocking, the lock let go while it is full.
+// An end that cannot wait for the main thread (the watchdog, a signal
+// handler) writes only what was not handed to write() yet: `handed` counts
+// the bytes written, `writing` is the end of the piece inside write() now.
 constexpr std::size_t kPortLogBuffer = 1 << 16;
+constexpr std::size_t kPortLogPiece = PIPE_BUF;
 struct PortLog {
-  int fd = -1;
-  volatile sig_atomic_t used = 0;
-  char bytes[kPortLogBuffer];
+  std::atomic<int> fd{-1};
+  std::atomic<int> held{0};
+  std::atomic<std::size_t> used{0};
+  std::atomic<std::size_t> handed{0};
+  std::atomic<std::size_t> writing{0};  // 0: no write in progress
+  char bytes[kPortLogBuffer] = {};
 };
+constinit PortLog g_port_log;
+// How often this thread has taken the lock (it is taken again by nested
+// calls, and a signal handler sees that it interrupted the holder).
+thread_local int t_port_log_depth = 0;
 
-PortLog& port_log_file() {
-  static PortLog* l = new PortLog;
-  return *l;
+std::int64_t monotonic_ms() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
+void pause_ms(long ms) {
+  timespec ts{0, ms * 1000000};
+  ::nanosleep(&ts, nullptr);
+}
+
+// Bytes of the next piece of `size` bytes of whole lines.
+std::size_t piece_size(const char* data, std::size_t size) {
+  if (size <= kPortLogPiece) return size;
+  std::size_t n = kPortLogPiece;
+  while (n > 0 && data[n - 1] != '\n') --n;
+  return n == 0 ? kPortLogPiece : n;
+}
+
+// Writes whole lines until `deadline_ms` (monotonic) at the latest; a full
+// pipe is waited for.  Stops at an error: the file takes no more.
+void write_lines_until(int fd, const char* data, std::size_t size, std::int64_t deadline_ms) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
+    const std::size_t n = piece_size(data, size);
+    const ssize_t w = ::write(fd, data, n);
+    if (w > 0) {
+      data += w;
+      size -= static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    const std::int64_t left = deadline_ms - monotonic_ms();
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && left > 0) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, static_cast<int>(left > 100 ? 100 : left));
+      continue;
+    }
+    return;
   }
 }
 
+// Waits for a full pipe with the lock let go, and takes it again.
+void wait_writable_unheld(int fd) {
+  PortLog& l = g_port_log;
+  const int depth = t_port_log_depth;
+  t_port_log_depth = 0;
+  l.held.store(0, std::memory_order_release);
+  pollfd p{fd, POLLOUT, 0};
+  ::poll(&p, 1, 100);
+  while (l.held.exchange(1, std::memory_order_acquire) != 0) pause_ms(1);
+  t_port_log_depth = depth;
+}
+
+// Writes the buffer out; the lock is held.  What the file does not take
+// (it is full or at its size limit) is dropped: the program goes on.
+void port_log_flush_held() {
+  PortLog& l = g_port_log;
+  const int fd = l.fd.load();
+  std::size_t at = l.handed.load();
+  while (fd >= 0 && at < l.used.load()) {
+    const std::size_t n = piece_size(l.bytes + at, l.used.load() - at);
+    l.writing.store(at + n);
+    const ssize_t w = ::write(fd, l.bytes + at, n);
+    if (w > 0) {
+      at += static_cast<std::size_t>(w);
+      l.handed.store(at);
+      l.writing.store(0);
+      continue;
+    }
+    l.writing.store(0);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_writable_unheld(fd);
+      at = l.handed.load();
+      continue;
+    }
+    break;
+  }
+  l.used.store(0);
+  l.handed.store(0);
+}
+
 void port_log_close() {
-  PortLog& l = port_log_file();
-  rt::port_log_write_out();
-  if (l.fd >= 0) ::close(l.fd);
-  l.fd = -1;
+  PortLog& l = g_port_log;
+  rt::port_log_lock();
+  port_log_flush_held();
+  const int fd = l.fd.exchange(-1);
+  if (fd >= 0) ::close(fd);
+  rt::port_log_unlock();
 }
 
 struct Runtime {
@@ -186,27 +272,65 @@ void logs_flush() {
   for (auto& [name, f] : R().files) std::fflush(f);
 }
 
+void port_log_lock() {
+  if (t_port_log_depth++ > 0) return;
+  while (g_port_log.held.exchange(1, std::memory_order_acquire) != 0) pause_ms(1);
+}
+
+void port_log_unlock() {
+  if (--t_port_log_depth > 0) return;
+  g_port_log.held.store(0, std::memory_order_release);
+}
+
 void port_log_append_now(const char* line, std::size_t size) {
-  PortLog& l = port_log_file();
-  if (l.fd < 0) return;
-  if (static_cast<std::size_t>(l.used) + size > kPortLogBuffer) port_log_write_out();
-  if (size > kPortLogBuffer) {
-    write_all(l.fd, line, size);
-    return;
-  }
-  const std::size_t at = static_cast<std::size_t>(l.used);
-  for (std::size_t i = 0; i < size; ++i) l.bytes[at + i] = line[i];
-  l.used = static_cast<sig_atomic_t>(at + size);
+  PortLog& l = g_port_log;
+  if (l.fd.load() < 0 || size > kPortLogBuffer) return;
+  port_log_lock();
+  if (l.used.load() + size > kPortLogBuffer) port_log_flush_held();
+  const std::size_t at = l.used.load();
+  std::memcpy(l.bytes + at, line, size);
+  l.used.store(at + size);
+  port_log_unlock();
 }
 
 void port_log_write_out() {
-  PortLog& l = port_log_file();
-  const std::size_t n = static_cast<std::size_t>(l.used);
-  if (l.fd < 0 || n == 0) return;
-  // Written before it is let go: a handler that comes in between writes the
-  // lines once more rather than overwriting them.
-  write_all(l.fd, l.bytes, n);
-  l.used = 0;
+  port_log_lock();
+  port_log_flush_held();
+  port_log_unlock();
+}
+
+void port_log_write_at_end(const char* tail, std::size_t size, bool keep) {
+  PortLog& l = g_port_log;
+  // Taken: nobody else writes now.  Interrupted (a handler on the thread
+  // that holds the lock) or busy (the main thread stuck inside write()):
+  // the piece being written is left to that write.
+  bool taken = false;
+  if (t_port_log_depth == 0) {
+    const std::int64_t until = monotonic_ms() + 200;
+    while (!(taken = l.held.exchange(1, std::memory_order_acquire) == 0) &&
+           monotonic_ms() < until)
+      pause_ms(1);
+  }
+  const int fd = l.fd.load();
+  if (fd >= 0) {
+    const std::int64_t deadline = monotonic_ms() + 2000;
+    const std::size_t writing = taken ? 0 : l.writing.load();
+    const std::size_t from = writing != 0 ? writing : l.handed.load();
+    const std::size_t used = l.used.load();
+    if (from < used) write_lines_until(fd, l.bytes + from, used - from, deadline);
+    // The run of identical reads held back came before the tail.
+    char pending[96];
+    if (const std::size_t n = ports_log_pending(pending, sizeof pending); n > 0)
+      write_lines_until(fd, pending, n, deadline);
+    write_lines_until(fd, tail, size, deadline);
+  }
+  if (taken) {
+    l.used.store(0);
+    l.handed.store(0);
+    // A run held back is in the file now.
+    ports_log_forget_pending();
+    if (!keep) l.held.store(0, std::memory_order_release);
+  }
 }
 
 const std::vector<std::string>& log_memory(std::string_view log) {
@@ -222,8 +346,10 @@ void at_exit() {
   static bool done = false;
   if (done) {
     // Called again as the last exit handler after end_program() called it:
-    // the lines the handlers between wrote (the valves set off).
+    // the lines the handlers between wrote (the valves set off), and the
+    // state with the ports as they left them.
     logs_flush();
+    if (session_active()) session_save();
     return;
   }
   done = true;
@@ -254,11 +380,17 @@ void log_line(std::string_view log, std::string_view line) {
   }
   if (r.log_dir.empty()) return;
   if (log == "ports.log") {
-    PortLog& l = port_log_file();
-    if (l.fd < 0)
-      l.fd = ::open((r.log_dir + "/ports.log").c_str(),
-                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (l.fd < 0) return;
+    PortLog& l = g_port_log;
+    if (l.fd.load() < 0) {
+      const int fd = ::open((r.log_dir + "/ports.log").c_str(),
+                            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (fd < 0) return;
+      // A pipe that is full must not hold up the program, nor the end.
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      l.fd.store(fd);
+    }
     std::string whole(line);
     whole += '\n';
     rt::port_log_append_now(whole.data(), whole.size());

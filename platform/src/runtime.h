@@ -161,8 +161,10 @@ void ports_load(std::string_view name, std::string_view value);
 // that line, newline included, into `out` without allocating or writing
 // anything (safe in a signal handler) and returns its length, 0 when none is
 // pending.
+// ports_log_forget_pending drops the run (an end wrote it out already).
 void ports_log_settle();
 std::size_t ports_log_pending(char* out, std::size_t size);
+void ports_log_forget_pending();
 
 // ------------------------------------------------------------------ logs --
 
@@ -173,12 +175,29 @@ void logs_open(const std::string& dir, bool truncate);
 void logs_flush();
 const std::vector<std::string>& log_memory(std::string_view log);
 // The port log is held in a buffer of its own and written with plain
-// system calls, so that these two may be called from a signal handler (a
-// fault) or another thread (the end's watchdog): an append of one whole
-// line ('\n' included) and the write-out of what is held.  Nothing happens
-// while no port log file is open.
+// system calls in pieces of whole lines.  The buffer and the run of reads
+// held back (above) change only under the port log's lock, which a thread
+// may take again while it holds it.  port_log_append_now appends one whole
+// line ('\n' included), port_log_write_out writes the buffer out; a full
+// pipe is waited for with the lock let go.  Nothing happens while no port
+// log file is open.
+void port_log_lock();
+void port_log_unlock();
+struct PortLogHold {
+  PortLogHold() { port_log_lock(); }
+  ~PortLogHold() { port_log_unlock(); }
+  PortLogHold(const PortLogHold&) = delete;
+  PortLogHold& operator=(const PortLogHold&) = delete;
+};
 void port_log_append_now(const char* line, std::size_t size);
 void port_log_write_out();
+// For an end that cannot wait (any thread, a signal handler included;
+// async-signal-safe): takes the lock, waiting at most 0.2 s, and writes
+// what the buffer holds that no write() was given yet, then the run held
+// back, then `tail` (whole lines), waiting at most 2 s for a full pipe.
+// Where the lock could be taken it is kept when `keep` (nothing is written
+// after the tail: the watchdog's end), else let go with the buffer empty.
+void port_log_write_at_end(const char* tail, std::size_t size, bool keep);
 void set_session_dir(const std::string& dir);
 
 // --------------------------------------------------------------- session --
@@ -202,7 +221,8 @@ void session_step();
 bool session_input_pending();
 // Writes the state file (called at exit and before a program start in place).
 void session_save();
-// Notes in the session log that the program ended by itself.
+// Notes in the session log that the program ended: by itself, or by the
+// signal that asked it to ("the program ended by signal SIGTERM").
 void session_program_ended();
 // Ends the run: flushes logs, saves the state, exits with `status` (or calls
 // the exit hook, which a test sets to throw).
@@ -230,7 +250,8 @@ bool parse_quoted(std::string_view s, std::size_t& pos, std::string& out);
 bool write_snap(const std::string& dir, std::string_view name);
 // Called at program exit (atexit, and first by end_program()): flushes
 // logs, saves session state, closes the window; a later call (the last exit
-// handler) writes out what the handlers between logged.
+// handler) writes out what the handlers between logged and saves the state
+// again (the ports as those handlers left them).
 void at_exit();
 
 // The ends that skip the program's exit handlers (a fault, a lost display,
@@ -238,5 +259,12 @@ void at_exit();
 // set_fault_port_bytes() are written to their ports and logged, and the port
 // log is written out.  Async-signal-safe.
 void write_fault_port_bytes();
+// The signal that asked the program to end (0 for none), and its name
+// ("SIGTERM", "SIGRTMIN+2") into `out` (16 bytes; async-signal-safe).
+int ending_signal();
+void signal_name(int sig, char* out);
+// The log where an end made at once after a signal is noted ("" for none):
+// the session's.
+void set_end_note_log(const std::string& path);
 
 }  // namespace plat::rt

@@ -582,6 +582,7 @@ void session_open(const std::string& dir) {
   ::mkdir(dir.c_str(), 0755);
   const bool resumed = load_state(s);
   logs_open(dir, !resumed);
+  set_end_note_log(dir + "/session.log");
   const std::int64_t real_now = monotonic_ns();
   if (!resumed || s.real_start <= 0 || s.real_start > real_now) s.real_start = real_now;
   std::int64_t limit = 0;
@@ -608,6 +609,7 @@ bool session_active() { return S().active; }
 void session_close() {
   Session& s = S();
   if (s.active && mode() != Mode::InProcess) ::alarm(0);
+  set_end_note_log("");
   s = Session{};
 }
 
@@ -663,7 +665,13 @@ void session_save() {
 void session_program_ended() {
   Session& s = S();
   if (!s.active || s.finished) return;
-  slog("the program ended by itself");
+  if (const int sig = ending_signal(); sig != 0) {
+    char name[16];
+    signal_name(sig, name);
+    slog(std::string("the program ended by signal ") + name);
+  } else {
+    slog("the program ended by itself");
+  }
   s.finished = true;
 }
 

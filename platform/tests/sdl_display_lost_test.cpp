@@ -69,7 +69,10 @@ TEST_F(WindowEnd, TheDisplayGoneEndsTheProgramWithinASecond) {
 
 TEST_F(WindowEnd, TerminationSignalEndsTheProgramInOrder) {
   ::kill(probe_, SIGTERM);
-  EXPECT_EQ(ps::wait_for(probe_, 1000, true), 0) << ps::read_file(out_ + "/probe.log");
+  // Its end in order done, the program dies of the signal as its default
+  // action would have it (it used to exit 0, which told its parent nothing
+  // of the signal); within a second, so well before the watchdog's end.
+  EXPECT_EQ(ps::wait_for(probe_, 1000, true), 128 + SIGTERM) << ps::read_file(out_ + "/probe.log");
   probe_ = -1;
 }
 

@@ -1,0 +1,64 @@
+// Each of the seven programs, waiting for a key in a scripted session, is
+// sent SIGTERM: it ends in order and then dies of the signal, so that its
+// parent sees what ended it (a shell reports 143), and the session log's
+// last line names the signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plat/session_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ps = plat::support;
+
+TEST(EndingSignal, EveryProgramEndedBySigtermDiesOfItAndTheSessionLogNamesIt) {
+  for (const char* program :
+       {"cncmenu", "millcad", "millcnc", "lathecad", "lathecnc", "cutcad", "cutcnc"}) {
+    SCOPED_TRACE(program);
+    const std::string dir = ps::make_temp_dir();
+    // A root that does not exist yet: the first start lays it out.
+    const std::string root = ps::make_temp_dir() + "/dos";
+    std::ofstream(dir + "/script.txt")
+        << "sync\nsnap waiting\nwait_text 1 1 \"never\" 86400000\n";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::signal(SIGTERM, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::setenv("CNC_SESSION", dir.c_str(), 1);
+      ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
+      ::setenv("CNC_TIME_LIMIT", "30", 1);
+      const std::string bin = ps::bin_path(program);
+      ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int i = 0; i < 400 && !fs::exists(dir + "/snaps/waiting.txt"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fs::exists(dir + "/snaps/waiting.txt"));
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    // In order, not by the watchdog two seconds on.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1500));
+    const std::vector<std::string> log = ps::lines(ps::read_log(dir, "session.log"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("the program ended by signal SIGTERM"), std::string::npos)
+        << log.back();
+  }
+}
+
+}  // namespace
