@@ -61,4 +61,55 @@ TEST(EndingSignal, EveryProgramEndedBySigtermDiesOfItAndTheSessionLogNamesIt) {
   }
 }
 
+// A start in place holds the ending signals from the calling program's last
+// look at them to the new program's start: the new program, started with
+// SIGTERM held and pending, takes it up and ends by it in order.  A signal
+// blocked by whoever started the chain (no hold named) stays blocked: the
+// program runs on to its script's end.
+TEST(EndingSignal, ASignalHeldOverAStartInPlaceEndsTheProgramStarted) {
+  struct Case {
+    const char* what;
+    const char* held;  // the hold handed over, nullptr for none
+    bool dies;
+  };
+  const Case cases[] = {{"held for the start", "15", true},
+                        {"held with others", "1,2,15,10", true},
+                        {"blocked at the chain's start", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = ps::make_temp_dir();
+    const std::string root = ps::make_temp_dir() + "/dos";
+    std::ofstream(dir + "/script.txt") << "sync\nsnap waiting\nwait 2000\nend\n";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::signal(SIGTERM, SIG_DFL);
+      sigset_t term;
+      sigemptyset(&term);
+      sigaddset(&term, SIGTERM);
+      ::sigprocmask(SIG_SETMASK, &term, nullptr);
+      ::raise(SIGTERM);  // pending
+      if (c.held) ::setenv("CNC_HELD_SIGNALS", c.held, 1);
+      ::setenv("CNC_SESSION", dir.c_str(), 1);
+      ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
+      ::setenv("CNC_TIME_LIMIT", "30", 1);
+      const std::string bin = ps::bin_path("millcad");
+      ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::vector<std::string> log = ps::lines(ps::read_log(dir, "session.log"));
+    ASSERT_FALSE(log.empty());
+    if (c.dies) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+      EXPECT_NE(log.back().find("the program ended by signal SIGTERM"), std::string::npos)
+          << log.back();
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_NE(log.back().find("end of script"), std::string::npos) << log.back();
+    }
+  }
+}
+
 }  // namespace

@@ -282,6 +282,9 @@ void set_controller_palette() { cnc::set_machine_palette(); }
   std::fprintf(stderr, "cutcnc: %s\n", plat::to_utf8(fault).c_str());
   show_message(fault);
   text_at(7, 15, "Нажмите клавишу"_cp);
+  // Ended while it waits (no script, or one that runs out), it is still
+  // a refused start.
+  plat::set_status_of_end_while_waiting(kRefusedStart);
   wait_one_key();
   close_program();
   valves_all_off_now();

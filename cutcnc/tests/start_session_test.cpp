@@ -6,6 +6,10 @@
 // be are refused as well, before any port is written.
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "session_support.h"
 
 namespace {
@@ -104,6 +108,36 @@ TEST(ControllerStart, DeletedOrBadParametersRefuseTheStart) {
     for (const PortAccess& a : w) EXPECT_EQ(a.value, 0xFF) << a.port;
     EXPECT_EQ(w.back().port, kPortB);
   }
+}
+
+// A refused start that is ended while it waits for its key, not by the
+// key, is still refused: a script that runs out or says "end", and a
+// headless run with no script at all, end with status 1, not 0.
+TEST(ControllerStart, ARefusalEndedWhileItWaitsIsStillRefused) {
+  const Fresh fresh;
+  ASSERT_EQ(fresh.run("sync\nend\n").status, 0);  // the first start
+  fs::remove(fresh.parameter_file());
+  for (const char* script : {"sync\nsnap refused\n", "sync\nend\n"}) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(fresh.run(script).status, 1);
+  }
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::unsetenv("CNC_SESSION");
+    ::setenv("CNC_BACKEND", "headless", 1);
+    ::setenv("CNC_DOS_ROOT", fresh.root.c_str(), 1);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    const std::string bin = ps::bin_path("cutcnc");
+    ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 // A session with the per-user settings file `user` (none when empty) and

@@ -63,6 +63,10 @@ void run_in_place(std::string_view dos_path) {
   }
   detail::log_line("exec.log", line);
   detail::before_exec(dos_path);
+  // A signal that comes from here on is held for the program started; one
+  // that came since the look above ends this one.
+  rt::hold_ending_signals_for_start();
+  if (termination_requested()) end_program();
   // The program is named after its entry in the root, as it always was (its
   // argv[0]; the window system may take the name from it), though the
   // binary beside this one is what runs.
@@ -71,6 +75,7 @@ void run_in_place(std::string_view dos_path) {
   char* argv[] = {arg0.data(), nullptr};
   ::execv(host.c_str(), argv);
   const int err = errno;
+  rt::release_ending_signals_after_failed_start();
   cannot_start(from, dos_path, std::strerror(err));
   detail::log_line("exec.log", line + " failed: " + std::strerror(err));
   // The window was closed for the start; bring it back.

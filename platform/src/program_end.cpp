@@ -202,6 +202,35 @@ void* watchdog(void*) {
   die_of(sig);
 }
 
+// The signals held for a start in place, and whether they are.
+sigset_t g_held;
+bool g_holding = false;
+
+bool caught_here(int sig) {
+  struct sigaction now {};
+  return ::sigaction(sig, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+         now.sa_handler == on_ending_signal;
+}
+
+// Takes up the signals that the program which started this one in its
+// place held for the start: one sent meanwhile is taken now.
+void take_up_held_signals() {
+  const char* held = std::getenv(rt::kHeldSignalsVariable);
+  if (held == nullptr) return;
+  sigset_t set;
+  sigemptyset(&set);
+  for (const char* p = held; *p != '\0';) {
+    char* end = nullptr;
+    const long sig = std::strtol(p, &end, 10);
+    if (end == p) break;
+    if (sig > 0 && sig <= SIGRTMAX && caught_here(static_cast<int>(sig)))
+      sigaddset(&set, static_cast<int>(sig));
+    p = *end == ',' ? end + 1 : end;
+  }
+  ::unsetenv(rt::kHeldSignalsVariable);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void catch_ending_signal(int sig) {
   struct sigaction old {};
   if (::sigaction(sig, nullptr, &old) != 0) return;
@@ -232,6 +261,7 @@ void end_on_termination_signals() {
   std::atexit(report_ending_signal);
   for (int sig : kEndingSignals) catch_ending_signal(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catch_ending_signal(sig);
+  take_up_held_signals();
   for (int i = 0; i < kFaultCount; ++i) {
     struct sigaction sa {};
     sa.sa_sigaction = on_fault;
@@ -304,6 +334,30 @@ void signal_name(int sig, char* out) {
   while ((n /= 10) > 0 && d < 11);
   while (d > 0) *p++ = digits[--d];
   *p = '\0';
+}
+
+void hold_ending_signals_for_start() {
+  if (g_holding) return;
+  sigset_t before;
+  pthread_sigmask(SIG_SETMASK, nullptr, &before);
+  sigemptyset(&g_held);
+  std::string list;
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (!caught_here(sig) || sigismember(&before, sig) == 1) continue;
+    sigaddset(&g_held, sig);
+    if (!list.empty()) list += ',';
+    list += std::to_string(sig);
+  }
+  pthread_sigmask(SIG_BLOCK, &g_held, nullptr);
+  ::setenv(kHeldSignalsVariable, list.c_str(), 1);
+  g_holding = true;
+}
+
+void release_ending_signals_after_failed_start() {
+  if (!g_holding) return;
+  g_holding = false;
+  ::unsetenv(kHeldSignalsVariable);
+  pthread_sigmask(SIG_UNBLOCK, &g_held, nullptr);
 }
 
 void set_end_note_log(const std::string& path) {

@@ -149,6 +149,7 @@ struct Runtime {
   std::int32_t idle_polls = 0;
   std::uint64_t last_generation = 0;
   std::int32_t idle_limit = 0;
+  int status_while_waiting = rt::kStatusOk;  // see set_status_of_end_while_waiting
   std::int64_t last_pump = 0;  // CLOCK_MONOTONIC of the window's last pump
   // Logs.
   std::string log_dir;
@@ -165,6 +166,8 @@ Runtime& R() {
 }  // namespace
 
 const std::string& program_name() { return R().name; }
+
+void set_status_of_end_while_waiting(int status) { R().status_while_waiting = status; }
 
 [[noreturn]] void end_program() {
   file_close_all();
@@ -225,13 +228,15 @@ void poll(PollKind kind) {
     session_step();
   } else if (r.mode == Mode::Headless && idle()) {
     // Plain headless run without a script: nothing can ever arrive.
-    finish(kStatusOk, "the program waits for input and no script is given");
+    finish(status_of_end_while_waiting(), "the program waits for input and no script is given");
   } else if (r.mode == Mode::InProcess && r.idle_limit > 0 &&
              r.idle_polls >= r.idle_limit) {
     r.idle_polls = 0;
     throw testing::InputExhausted();
   }
 }
+
+int status_of_end_while_waiting() { return R().status_while_waiting; }
 
 bool idle() {
   return R().idle_polls >= kIdlePolls && key_buffer_empty() &&

@@ -65,6 +65,8 @@ void reset_idle();
 // In-process only: consecutive idle polls after which the poll throws
 // testing::InputExhausted (0 = never).
 void set_idle_limit(std::int32_t polls);
+// The status set by plat::set_status_of_end_while_waiting (0 by default).
+int status_of_end_while_waiting();
 
 // ----------------------------------------------------------------- clock --
 
@@ -266,5 +268,16 @@ void signal_name(int sig, char* out);
 // The log where an end made at once after a signal is noted ("" for none):
 // the session's.
 void set_end_note_log(const std::string& path);
+// A start in place: the ending signals the program catches are held
+// (blocked) from before its last look at termination_requested() to the
+// new program's start, which takes them up again, so that one that comes
+// meanwhile stays pending across execv and ends the program started,
+// instead of being lost with the image that caught it.  The held set goes
+// with the environment (kHeldSignalsVariable, taken out again at start);
+// a signal blocked at the chain's start stays blocked.  release_...
+// undoes the hold when the start fails.
+inline constexpr const char* kHeldSignalsVariable = "CNC_HELD_SIGNALS";
+void hold_ending_signals_for_start();
+void release_ending_signals_after_failed_start();
 
 }  // namespace plat::rt

@@ -382,7 +382,7 @@ void begin(Session& s, const Command& c) {
       if (!write_snap(s.dir, c.text)) slog("snap " + c.text + " could not be written");
       break;
     case kEnd:
-      finish(kStatusOk, "end of script");
+      finish(status_of_end_while_waiting(), "end of script");
     default:
       break;
   }
@@ -624,7 +624,8 @@ void session_step() {
     ++s.next;
   }
   if (s.next >= s.cmds.size()) {
-    if (idle()) finish(kStatusOk, "script used up while the program waits for input");
+    if (idle())
+      finish(status_of_end_while_waiting(), "script used up while the program waits for input");
     return;
   }
   begin(s, s.cmds[s.next]);

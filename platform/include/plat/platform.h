@@ -35,6 +35,14 @@ void start(int argc, char** argv, std::string_view name);
 // Ends the program (closes files, writes the session state, exits 0).
 [[noreturn]] void end_program();
 
+// The exit status of an end that the program does not make itself: a
+// headless run without a script, or a scripted session, that runs out of
+// input (or meets the script's "end") while the program waits for a key.
+// 0 until set; a program that waits only to show why it refuses its start
+// sets its refusal's status first, so that the refusal is never told as
+// a success.
+void set_status_of_end_while_waiting(int status);
+
 // The name given to start().
 const std::string& program_name();
 
