@@ -223,6 +223,9 @@ std::string init_dos_root(const std::string& root_override) {
     struct stat st;
     return std::strerror(::stat(g_root.c_str(), &st) != 0 ? errno : ENOTDIR);
   }
+  // A root the tree cannot be laid out in, or not even looked into, cannot
+  // work either: every work file would fail.
+  if (::access(g_root.c_str(), R_OK | W_OK | X_OK) != 0) return std::strerror(errno);
   lay_out_tree(g_root, exe_dir(), exe_dir() + "/../share/dos");
   if (first_start && host_is_dir(exe_dir() + "/../share/samples"))
     copy_missing(exe_dir() + "/../share/samples", "");
