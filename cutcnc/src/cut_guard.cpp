@@ -64,6 +64,26 @@ void cut_begins() {
 
 void cut_ends() { ctl.guard.in_cut = 0; }
 
+void cut_state_at(std::int32_t pos) {
+  std::int16_t in_cut = 0;
+  const auto byte_at = [](std::int32_t p) {
+    const int b = plat::file_get_byte(kProgramFile, p);
+    return plat::file_eof(kProgramFile) ? -1 : b;
+  };
+  for (std::int32_t p = 1; p < pos;) {
+    const int b = byte_at(p++);
+    if (b < 0) break;
+    if (b != 'M' && b != 'm') continue;
+    int m = 0, digits = 0;
+    for (int d; p < pos && (d = byte_at(p)) >= '0' && d <= '9'; ++p)
+      if (++digits <= 4) m = m * 10 + (d - '0');
+    if (digits > 0 && m == 71) in_cut = 1;
+    if (digits > 0 && m == 74) in_cut = 0;
+  }
+  ctl.guard.in_cut = in_cut;
+  ctl.stop_point = ctl.counters;
+}
+
 ProgramPoint program_point() {
   ProgramPoint p;
   p.repeats = ctl.repeats;

@@ -62,6 +62,10 @@ void browse_program(std::int32_t n) {
     }
   }
   ctl.resume = 0;
+  // The run goes on from here cutting or not as the program's text has it,
+  // so that its feed moves after an M74 run torch-off and its cut moves
+  // after an M71 pierce first.
+  cut_state_at(ctl.file_pos);
 }
 
 // The move of a typed block with an axis word.

@@ -304,4 +304,40 @@ TEST_F(OxygenRule, ADrawingLeavesTheOxygenAsTheValveStands) {
   }
 }
 
+// A typed N picks the line the run goes on from: the program's text before
+// it says whether that is inside the cut.  Picked after the M74 of a cut
+// stopped midway, the feed move there (at Fmax, so its timer writes show)
+// runs torch-off (from the block's own start, X 20, as a typed N leaves
+// it); picked inside a cut the run has not reached, it pierces
+// where the table stands and cuts with the oxygen open.
+TEST_F(OxygenRule, ABrowsedLineGoesOnCuttingAsTheProgramHasIt) {
+  struct Case {
+    const char* what;
+    const char* program;
+    std::string before;  // up to the typed N
+    const char* line;    // the line picked
+    std::string go_on;   // F3 up to the end message
+    const char* end;
+  };
+  const char kAfterM74[] = "%\r\nN2G91G1F600\r\nN4M71\r\nN6G1X20\r\nN8M74\r\nN10G1F4000X20\r\nN12M2\r\n";
+  const Case cases[] = {
+      {"past the M74", kAfterM74, std::string(kF3) + esc_at_x("X   10.00", "stopped"), "N6",
+       std::string(kF3) + "wait 200\nsnap mid\n", "Y    0.00|X   40.00"},
+      {"into the cut", kCut3, "", "N5", f3_pierce("pierce") + "wait 500\nsnap mid\n",
+       "Y    0.00|X   20.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = cut(c.program, c.before + "key F1\nkey Enter\nsync\ntype \"" + c.line +
+                                      "\\n\"\nsync\nkey Esc\nsync\nsnap picked\n" + c.go_on +
+                                      kEndMessage + "sync\nsnap done\n");
+    const auto log = port_log(r.dir);
+    const bool inside = std::string(c.line) == "N5";
+    EXPECT_EQ(open_byte(valve_a_at(log, command_ms(r.dir, "snap mid"))), inside);
+    EXPECT_EQ(mark(grid(r, "mid")), inside ? kMarkOn : kMarkOff);
+    EXPECT_EQ(position(grid(r, "done")), c.end);
+    EXPECT_TRUE(rapids_with_oxygen(log).empty());
+  }
+}
+
 }  // namespace

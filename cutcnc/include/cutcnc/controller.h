@@ -110,6 +110,10 @@ void close_oxygen(bool any_owner);
 // ends.
 void cut_begins();
 void cut_ends();
+// The program going on from file position `pos` picked by hand (a typed
+// N): inside a cut when the last M71 or M74 word of the text before `pos`
+// is M71, and a cut goes on where the table stands.
+void cut_state_at(std::int32_t pos);
 // The program's repetitions, calls and cut state, to keep and restore.
 ProgramPoint program_point();
 void restore_program_point(const ProgramPoint& p);
