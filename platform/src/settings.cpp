@@ -45,6 +45,10 @@ Settings& S() {
 }
 
 void parse(std::string_view text, Values& out) {
+  // A file saved by an editor that marks UTF-8 begins with the mark; it is
+  // no part of the first line's name.
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t nl = text.find('\n', pos);

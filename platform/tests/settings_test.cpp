@@ -98,6 +98,17 @@ TEST_F(Settings, EnvironmentThenUserFileThenRootFile) {
   EXPECT_EQ(plat::setting_source("CNC_CUTCNC_PORT_A"), "environment");
 }
 
+// A file that begins with the UTF-8 mark (as some editors save it) still
+// gives its first line's setting, rather than a default taken in silence.
+TEST_F(Settings, AFileBeginningWithTheUtf8MarkGivesItsFirstLine) {
+  spit(config + "/cncsuite/cnc.ini", "\xEF\xBB\xBF" "CNC_CUTCNC_PORT_A=&H310\nCNC_TEST_BOTH=user\n");
+  spit(root + "/cnc.ini", "\xEF\xBB\xBF" "CNC_TEST_PLAIN=root\r\n");
+  plat::detail::settings_reload();
+  EXPECT_EQ(plat::setting("CNC_CUTCNC_PORT_A", "&H306"), "&H310");
+  EXPECT_EQ(plat::setting("CNC_TEST_BOTH"), "user");
+  EXPECT_EQ(plat::setting("CNC_TEST_PLAIN"), "root");
+}
+
 TEST_F(Settings, MachinePortsComeFromTheEnvironmentOrTheUserFileOnly) {
   spit(root + "/cnc.ini", "CNC_CUTCNC_PORT_A=&H378\r\nCNC_PORT_379=FFh\r\n");
   spit(config + "/cncsuite/cnc.ini", "CNC_CUTCNC_STATUS=&H2F9\nCNC_PORT_379=7Fh\n");
