@@ -31,9 +31,13 @@ double now_ms() {
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-// One read of the 640 x 480 area at (x, y) of the screen, 0xRRGGBB.
-bool grab(Display* d, int x, int y, std::vector<unsigned>& out) {
-  XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 640, 480, AllPlanes, ZPixmap);
+// One read of the 640 x 480 area at (x, y) of the screen.
+XImage* grab(Display* d, int x, int y) {
+  return XGetImage(d, DefaultRootWindow(d), x, y, 640, 480, AllPlanes, ZPixmap);
+}
+
+// The pixels of a read, 0xRRGGBB; the read is freed.
+bool pixels(XImage* img, std::vector<unsigned>& out) {
   if (!img) return false;
   out.resize(640u * 480u);
   for (int yy = 0; yy < 480; ++yy)
@@ -51,6 +55,12 @@ double one_colour_share(const std::vector<unsigned>& px) {
   for (unsigned c : px) most = std::max(most, ++n[c]);
   return double(most) / double(px.size());
 }
+
+// A window of the list of the root's children may be gone by the time its
+// attributes or name are asked for (the launcher's, as it starts the
+// editor): the request fails and the window counts as not mapped, where
+// Xlib's own handler would end the test.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 // The name of the program whose window is mapped on the screen now ("" for
 // none: the desktop shows).
@@ -81,6 +91,7 @@ TEST_F(HandOver, NoEmptyWindowBetweenTheLauncherAndTheEditor) {
   ASSERT_NE(d, nullptr);
   // The window opens centred: 640 x 480 on 1024 x 768.
   const int wx = (1024 - 640) / 2, wy = (768 - 480) / 2;
+  const XErrorHandler xlib_handler = XSetErrorHandler(ignore_x_error);
   std::vector<unsigned> frame;
   pid_ = ps::spawn({ps::bin_path("cncmenu")},
                    {display_, "CNC_BACKEND=sdl", "CNC_SESSION", "CNC_WINDOW_STATE",
@@ -113,8 +124,14 @@ TEST_F(HandOver, NoEmptyWindowBetweenTheLauncherAndTheEditor) {
     if (!up && now_ms() - pressed > 150) {
       up = ps::spawn({"xdotool", "mouseup", "1"}, {display_}) > 0;
     }
+    // The windows mapped and the picture are of one instant: the server
+    // does nothing else between the two.
+    XGrabServer(d);
     const std::string shown = mapped_program(d);
-    if (!grab(d, wx, wy, frame)) break;
+    XImage* read = grab(d, wx, wy);
+    XUngrabServer(d);
+    XFlush(d);
+    if (!pixels(read, frame)) break;
     Kind k;
     if (shown == "cncmenu") k = kLauncher;
     else if (shown != "millcad") k = kDesktop;
@@ -129,6 +146,7 @@ TEST_F(HandOver, NoEmptyWindowBetweenTheLauncherAndTheEditor) {
     if (!editor_pictures.empty() && now_ms() - last_change > 1000) break;
   }
   XCloseDisplay(d);
+  XSetErrorHandler(xlib_handler);
   ASSERT_FALSE(editor_pictures.empty()) << ps::read_file(logs + "/output.log");
   double last_launcher = pressed, first_editor = 0;
   int empty = 0;

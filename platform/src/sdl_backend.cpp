@@ -10,7 +10,8 @@
 // pointer moves alone do not end that back-off.  The window's place, size
 // and maximised state pass to the program started in this one's place.  The
 // window is shown only once the program's first screen is drawn (it waits
-// for input, or half a second has gone by), so a start in place shows no
+// for input, or half a second has gone by and the screen shows more than
+// one colour; five seconds at the latest), so a start in place shows no
 // empty window.  A lost connection to the display ends the program at once
 // (its exit handlers run, the window is not touched again).
 #include "sdl_backend.h"
@@ -42,8 +43,12 @@ constexpr int kLongerIdleWaitMs = 8;
 constexpr Uint64 kMotionMs = 100;
 constexpr Uint32 kMovingWaitMs = 8;
 // A program still busy this long after its window was made shows what it
-// has drawn so far.
-constexpr Uint64 kShowAtLatestMs = 500;
+// has drawn so far, once its screen is more than one colour: a program slow
+// to start (a loaded machine) has often drawn nothing yet, and its window
+// shown then would stand empty until the screen comes.
+constexpr Uint64 kShowWhenDrawnMs = 500;
+// A program busy this long with a screen of one colour shows it as it is.
+constexpr Uint64 kShowAtLatestMs = 5000;
 
 // The pointer: 'X' outline (black), '.' body (white), hot spot top left.
 constexpr const char* kArrow[] = {
@@ -74,6 +79,9 @@ struct Window {
   int shown_x = -1, shown_y = -1;
   bool shown_pointer = false;
   std::array<Uint32, 16> shown_map{};  // the palette as last presented
+  // The screen generation last found of one colour before the window was
+  // shown (the screen is looked at again only when it changed).
+  std::uint64_t blank_generation = ~0ULL;
   bool dirty = true;
   Uint64 last_present = 0;
   int idle_streak = 0;
@@ -473,6 +481,19 @@ void present(bool map_window) {
   g.last_present = SDL_GetTicks64();
 }
 
+// Whether the screen shows more than one colour (something is drawn).
+bool screen_drawn() {
+  const std::uint64_t generation = detail::screen_generation();
+  if (generation == g.blank_generation) return false;
+  const std::uint8_t* fb = framebuffer();
+  const std::size_t n = static_cast<std::size_t>(kScreenW) * kScreenH;
+  const std::uint8_t first = fb[0] & 15;
+  for (std::size_t i = 1; i < n; ++i)
+    if ((fb[i] & 15) != first) return true;
+  g.blank_generation = generation;
+  return false;
+}
+
 bool needs_present() {
   if (g.dirty || g.shown_generation != detail::screen_generation()) return true;
   const bool pointer = rt::mouse_pointer_shown();
@@ -618,8 +639,9 @@ void pump(bool idle) {
     // The first picture is there once the program waits for input (the
     // idle rule: a program that merely empties the keyboard buffer on its
     // way has not drawn its screen yet).
-    if (g.win && (rt::idle_polls() >= rt::kIdlePolls ||
-                  SDL_GetTicks64() - g.created >= kShowAtLatestMs))
+    const Uint64 age = SDL_GetTicks64() - g.created;
+    if (g.win && (rt::idle_polls() >= rt::kIdlePolls || age >= kShowAtLatestMs ||
+                  (age >= kShowWhenDrawnMs && screen_drawn())))
       show();
     if (!idle || !g.win) return;
   } else if (needs_present() && SDL_GetTicks64() - g.last_present >= kFrameMs) {
