@@ -4,6 +4,7 @@
 // last line names the signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 namespace ps = plat::support;
 
+// In the forked child: `program` run on the session `dir` over `root`.
+[[noreturn]] void exec_in_session(const char* program, const std::string& dir,
+                                  const std::string& root) {
+  ::setenv("CNC_SESSION", dir.c_str(), 1);
+  ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
+  ::setenv("CNC_TIME_LIMIT", "30", 1);
+  const std::string bin = ps::bin_path(program);
+  ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
 TEST(EndingSignal, EveryProgramEndedBySigtermDiesOfItAndTheSessionLogNamesIt) {
   for (const char* program :
        {"cncmenu", "millcad", "millcnc", "lathecad", "lathecnc", "cutcad", "cutcnc"}) {
@@ -37,12 +49,7 @@ TEST(EndingSignal, EveryProgramEndedBySigtermDiesOfItAndTheSessionLogNamesIt) {
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::setenv("CNC_SESSION", dir.c_str(), 1);
-      ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
-      ::setenv("CNC_TIME_LIMIT", "30", 1);
-      const std::string bin = ps::bin_path(program);
-      ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
+      exec_in_session(program, dir, root);
     }
     for (int i = 0; i < 400 && !fs::exists(dir + "/snaps/waiting.txt"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -90,12 +97,7 @@ TEST(EndingSignal, ASignalHeldOverAStartInPlaceEndsTheProgramStarted) {
       ::sigprocmask(SIG_SETMASK, &term, nullptr);
       ::raise(SIGTERM);  // pending
       if (c.held) ::setenv("CNC_HELD_SIGNALS", c.held, 1);
-      ::setenv("CNC_SESSION", dir.c_str(), 1);
-      ::setenv("CNC_DOS_ROOT", root.c_str(), 1);
-      ::setenv("CNC_TIME_LIMIT", "30", 1);
-      const std::string bin = ps::bin_path("millcad");
-      ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
+      exec_in_session("millcad", dir, root);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -110,6 +112,33 @@ TEST(EndingSignal, ASignalHeldOverAStartInPlaceEndsTheProgramStarted) {
       EXPECT_NE(log.back().find("end of script"), std::string::npos) << log.back();
     }
   }
+}
+
+// At a file-size limit that the session's state (some 280 bytes) does not
+// fit, the program ends by SIGXFSZ and leaves no state cut short under the
+// state's name (a start in place would go on from it) nor its temporary
+// file: only a state written whole replaces the last one.
+TEST(EndingSignal, AtTheFileSizeLimitNoStateIsLeftCutShort) {
+  const std::string dir = ps::make_temp_dir();
+  const std::string root = ps::make_temp_dir() + "/dos";
+  std::ofstream(dir + "/script.txt") << "sync\nwait 1000\nend\n";
+  constexpr rlim_t kLimit = 150;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit l{kLimit, kLimit};
+    ::setrlimit(RLIMIT_FSIZE, &l);
+    exec_in_session("millcad", dir, root);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_FALSE(fs::exists(dir + "/state")) << fs::file_size(dir + "/state");
+  EXPECT_FALSE(fs::exists(dir + "/state.tmp"));
 }
 
 }  // namespace

@@ -655,11 +655,15 @@ void session_save() {
   out += "clock " + std::to_string(now_ns()) + "\n";
   input_save(out);
   ports_save(out);
+  // Only a state written whole replaces the last one (a full disk or the
+  // file-size limit leaves the last one as it was).
   const std::string tmp = s.dir + "/state.tmp";
   if (std::FILE* f = std::fopen(tmp.c_str(), "w")) {
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
-    std::rename(tmp.c_str(), (s.dir + "/state").c_str());
+    const bool whole = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (std::fclose(f) == 0 && whole)
+      std::rename(tmp.c_str(), (s.dir + "/state").c_str());
+    else
+      std::remove(tmp.c_str());
   }
 }
 
