@@ -4,7 +4,8 @@
 // where the table stopped.  The oxygen the program opened is closed before
 // any move that is not one of its cut moves; the oxygen the operator opened
 // with F12 (or a typed M71) stays open for him, except that no rapid of a
-// program runs with it; a cut move of an F3 run that finds the oxygen
+// program runs with it; a cut move of a held-key run closes the program's;
+// a cut move of an F3 run that finds the oxygen
 // closed pierces where the table stands, which the run has made the point
 // where it stopped.
 #include "cutcnc/controller.h"
@@ -41,7 +42,13 @@ bool guard_move(GuardedMove kind) {
   if (ctl.flags.drawing) return true;
   switch (kind) {
     case GuardedMove::Cut:
-      if (ctl.torch.oxygen == 0 && ctl.flags.run_mode == 1) return pierce_oxygen(kOxygenProgram);
+      // Only F3 cuts: a held-key run goes along the cut with the program's
+      // oxygen closed (the pierce of going back may still be open).
+      if (ctl.flags.run_mode != 1) {
+        close_oxygen(false);
+        return true;
+      }
+      if (ctl.torch.oxygen == 0) return pierce_oxygen(kOxygenProgram);
       return true;
     case GuardedMove::Rapid:
     case GuardedMove::Return:

@@ -147,7 +147,8 @@ TEST_F(OxygenRule, GoingBackStoppedClosesTheOxygenAtOnce) {
 
 // CUT1 stopped at X 25 and gone back to X 10, where the oxygen the going
 // back opened is still on: F7 "1", F5 picking the program again (and F3),
-// or a typed G0Y10 each close it before the table moves.
+// a typed G0Y10 or PgUp held on along the cut each close it before the
+// table moves.
 TEST_F(OxygenRule, NoMoveOffTheCutRunsWithTheProgramsOxygen) {
   struct Case {
     const char* what;
@@ -158,6 +159,8 @@ TEST_F(OxygenRule, NoMoveOffTheCutRunsWithTheProgramsOxygen) {
       {"F5 again", std::string(kChooseLast) + "snap after\n" + kF3 + kEndMessage},
       {"typed G0Y10",
        "key F1\nkey Enter\nsync\ntype \"G0Y10\\n\"\nwait 8000\nsync\nsnap after\nkey Esc\nsync\n"},
+      {"PgUp held along the cut",
+       "press PgUp\nwait_text 7 50 \"X   30.00\" 3600000\nsnap after\nrelease PgUp\nwait 500\nsync\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
