@@ -8,6 +8,8 @@
 // a cut move of an F3 run that finds the oxygen
 // closed pierces where the table stands, which the run has made the point
 // where it stopped.
+#include <algorithm>
+
 #include "cutcnc/controller.h"
 
 namespace cutcnc {
@@ -91,17 +93,38 @@ void cut_state_at(std::int32_t pos) {
   ctl.stop_point = ctl.counters;
 }
 
-ProgramPoint program_point() {
-  ProgramPoint p;
-  p.repeats = ctl.repeats;
-  p.calls = ctl.calls;
-  p.in_cut = ctl.guard.in_cut;
-  return p;
+namespace {
+
+// The levels in use (1..top) of a stack: a level above the top is always
+// written before it is read, so a copy of the used ones is a whole copy.
+template <class Stack, class Field2>
+void copy_levels(const Stack& from, Stack& to, Field2 Stack::*second) {
+  const std::size_t n = std::size_t(from.top) + 1;
+  std::copy_n(from.position.begin(), n, to.position.begin());
+  std::copy_n((from.*second).begin(), n, (to.*second).begin());
+  to.top = from.top;
+}
+
+void copy_point(const RepeatStack& repeats, const cnc::CallStack& calls, std::int16_t in_cut,
+                ProgramPoint& to) {
+  copy_levels(repeats, to.repeats, &RepeatStack::count);
+  copy_levels(calls, to.calls, &cnc::CallStack::label);
+  to.in_cut = in_cut;
+}
+
+}  // namespace
+
+void take_program_point(ProgramPoint& p) {
+  copy_point(ctl.repeats, ctl.calls, ctl.guard.in_cut, p);
+}
+
+void copy_program_point(const ProgramPoint& from, ProgramPoint& to) {
+  copy_point(from.repeats, from.calls, from.in_cut, to);
 }
 
 void restore_program_point(const ProgramPoint& p) {
-  ctl.repeats = p.repeats;
-  ctl.calls = p.calls;
+  copy_levels(p.repeats, ctl.repeats, &RepeatStack::count);
+  copy_levels(p.calls, ctl.calls, &cnc::CallStack::label);
   ctl.guard.in_cut = p.in_cut;
 }
 

@@ -159,7 +159,7 @@ void record_block(std::int32_t file_pos, float dx, float dy, const PositionCount
   e[4] = ctl.targets.j;
   e[5] = float(file_pos);
   h.position[std::size_t(h.k)] = file_pos;
-  h.point[std::size_t(h.k)] = point;
+  copy_program_point(point, h.point[std::size_t(h.k)]);
   e[6] = float(start.x);
   e[7] = float(start.y);
   e[8] = ctl.guard.in_cut;
@@ -335,12 +335,14 @@ void run_program(std::int16_t mode) {
       break;
   }
 
+  // The program's state as each block begins, for its history entry.
+  ProgramPoint point;
   for (;;) {
     if (resumed) {
       resumed = false;
     } else {
       const std::int32_t pos = ctl.file_pos;
-      const ProgramPoint point = program_point();
+      take_program_point(point);
       if (ctl.resume == 5) ctl.resume = 0;
       execute_block(0);
       if (ctl.stop_code != 0) {

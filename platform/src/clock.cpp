@@ -28,12 +28,6 @@ std::int64_t real_time_of_day_ns() {
   return s * rt::kNsPerSecond + ts.tv_nsec;
 }
 
-std::int64_t monotonic_ns() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * rt::kNsPerSecond + ts.tv_nsec;
-}
-
 std::int64_t day_ns() {
   const std::int64_t t = rt::now_ns() % kDayNs;
   return t < 0 ? t + kDayNs : t;
@@ -42,6 +36,12 @@ std::int64_t day_ns() {
 }  // namespace
 
 namespace rt {
+
+std::int64_t monotonic_ns() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * kNsPerSecond + ts.tv_nsec;
+}
 
 void clock_reset() { g_virtual_ns = kStartNs; }
 
@@ -126,16 +126,16 @@ void empty_loop(std::int32_t first, std::int32_t last) {
   // Really counted.  A long count still lets the window take its events and
   // present about every 16 ms, so that it stays alive during a delay.
   const rt::WindowBackend* w = rt::window_backend();
-  std::int64_t next_pump = monotonic_ns() + 16000000;
+  std::int64_t next_pump = rt::monotonic_ns() + 16000000;
   volatile std::uint32_t counter = static_cast<std::uint32_t>(first);
   std::int64_t left = passes;
   while (left > 0) {
     const std::int64_t chunk = left < 65536 ? left : 65536;
     for (std::int64_t k = 0; k < chunk; ++k) counter = counter + 1u;
     left -= chunk;
-    if (w && left > 0 && monotonic_ns() >= next_pump) {
+    if (w && left > 0 && rt::monotonic_ns() >= next_pump) {
       w->pump(false);
-      next_pump = monotonic_ns() + 16000000;
+      next_pump = rt::monotonic_ns() + 16000000;
     }
   }
 }
@@ -151,10 +151,10 @@ void sleep_ms(int ms) {
     rt::poll(rt::PollKind::Busy);  // the window's events, about every millisecond
     return;
   }
-  const std::int64_t end = monotonic_ns() + static_cast<std::int64_t>(ms) * 1000000;
+  const std::int64_t end = rt::monotonic_ns() + static_cast<std::int64_t>(ms) * 1000000;
   for (;;) {
     if (w) w->pump(false);
-    const std::int64_t left = end - monotonic_ns();
+    const std::int64_t left = end - rt::monotonic_ns();
     if (left <= 0) break;
     const std::int64_t step = left < 5000000 ? left : 5000000;
     timespec ts{0, static_cast<long>(step)};

@@ -49,11 +49,7 @@ constinit PortLog g_port_log;
 // calls, and a signal handler sees that it interrupted the holder).
 thread_local int t_port_log_depth = 0;
 
-std::int64_t monotonic_ms() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+std::int64_t monotonic_ms() { return rt::monotonic_ns() / 1000000; }
 
 void pause_ms(long ms) {
   timespec ts{0, ms * 1000000};
@@ -214,9 +210,7 @@ void poll(PollKind kind) {
     // A busy program polls often: its window takes events about every
     // millisecond, which keeps it alive without slowing the program.
     const bool waiting = r.idle_polls >= 2;
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    const std::int64_t now = ts.tv_sec * kNsPerSecond + ts.tv_nsec;
+    const std::int64_t now = monotonic_ns();
     if (r.window && (waiting || now - r.last_pump >= 1000000)) {
       r.window->pump(waiting);
       r.last_pump = now;

@@ -74,6 +74,8 @@ int status_of_end_while_waiting();
 // first day (it may run past a day; timer() wraps).
 inline constexpr std::int64_t kNsPerSecond = 1000000000LL;
 inline constexpr std::int64_t kStartNs = 12LL * 3600 * kNsPerSecond;  // 12:00:00
+// The host's monotonic clock in ns (for real-time bounds; async-signal-safe).
+std::int64_t monotonic_ns();
 inline constexpr std::int64_t kPollQuantumNs = 1000000;    // inkey, mouse: 1 ms
 inline constexpr std::int64_t kClockQuantumNs = 10000;     // timer, ports: 10 us
 inline constexpr std::int64_t kLoopPassNs = 10;            // one empty-loop pass

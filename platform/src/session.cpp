@@ -79,12 +79,6 @@ Session& S() {
 
 ExitHook g_exit_hook = nullptr;
 
-std::int64_t monotonic_ns() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * kNsPerSecond + ts.tv_nsec;
-}
-
 void slog(std::string_view text) {
   detail::log_line("session.log", log_time() + " " + std::string(text));
 }

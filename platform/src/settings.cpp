@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "internal.h"
 #include "plat/platform.h"
@@ -128,36 +129,44 @@ bool run_setting(std::string_view name) {
   return name == "CNC_BACKEND" || name == "CNC_TIME_LIMIT";
 }
 
-std::string user_setting(std::string_view name, std::string_view fallback) {
+// Where a setting is found, in order, and its value there.  The root's
+// file is asked only for a setting it may give (`from_root`).
+enum class Source { None, Environment, UserFile, RootFile };
+struct Found {
+  Source source = Source::None;
+  std::string value;
+};
+Found find_setting(std::string_view name, bool from_root) {
   const std::string n(name);
-  if (const char* env = std::getenv(n.c_str())) return env;
+  if (const char* env = std::getenv(n.c_str())) return {Source::Environment, env};
   const Values& u = user_values();
-  if (auto it = u.find(name); it != u.end()) return it->second;
-  return std::string(fallback);
+  if (auto it = u.find(name); it != u.end()) return {Source::UserFile, it->second};
+  if (from_root && !trusted_setting(name) && !machine_setting(name) && !run_setting(name)) {
+    const Values& r = root_values();
+    if (auto it = r.find(name); it != r.end()) return {Source::RootFile, it->second};
+  }
+  return {};
+}
+
+std::string user_setting(std::string_view name, std::string_view fallback) {
+  Found f = find_setting(name, false);
+  return f.source == Source::None ? std::string(fallback) : std::move(f.value);
 }
 
 }  // namespace detail
 
 std::string setting(std::string_view name, std::string_view fallback) {
-  const std::string n(name);
-  if (const char* env = std::getenv(n.c_str())) return env;
-  const Values& u = user_values();
-  if (auto it = u.find(name); it != u.end()) return it->second;
-  if (!detail::trusted_setting(name) && !detail::machine_setting(name) &&
-      !detail::run_setting(name)) {
-    const Values& r = root_values();
-    if (auto it = r.find(name); it != r.end()) return it->second;
-  }
-  return std::string(fallback);
+  detail::Found f = detail::find_setting(name, true);
+  return f.source == detail::Source::None ? std::string(fallback) : std::move(f.value);
 }
 
 std::string setting_source(std::string_view name) {
-  const std::string n(name);
-  if (std::getenv(n.c_str()) != nullptr) return "environment";
-  if (user_values().count(name) != 0) return detail::user_settings_path();
-  if (!detail::trusted_setting(name) && !detail::machine_setting(name) &&
-      root_values().count(name) != 0)
-    return "c:\\cnc.ini";
+  switch (detail::find_setting(name, true).source) {
+    case detail::Source::Environment: return "environment";
+    case detail::Source::UserFile: return detail::user_settings_path();
+    case detail::Source::RootFile: return "c:\\cnc.ini";
+    case detail::Source::None: break;
+  }
   return {};
 }
 

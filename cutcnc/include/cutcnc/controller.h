@@ -114,8 +114,10 @@ void cut_ends();
 // N): inside a cut when the last M71 or M74 word of the text before `pos`
 // is M71, and a cut goes on where the table stands.
 void cut_state_at(std::int32_t pos);
-// The program's repetitions, calls and cut state, to keep and restore.
-ProgramPoint program_point();
+// The program's repetitions, calls and cut state, to keep and restore
+// (only the stack levels in use are copied: this runs for every block).
+void take_program_point(ProgramPoint& p);
+void copy_program_point(const ProgramPoint& from, ProgramPoint& to);
 void restore_program_point(const ProgramPoint& p);
 
 // ------------------------------------------------------------ screens ----
