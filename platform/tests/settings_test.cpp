@@ -94,6 +94,9 @@ TEST_F(Settings, EnvironmentThenUserFileThenRootFile) {
   EXPECT_EQ(plat::setting_source("CNC_TEST_PLAIN"), "c:\\cnc.ini");
   EXPECT_EQ(plat::setting_source("CNC_CUTCNC_PORT_A"), "");
   EXPECT_EQ(plat::setting_source("CNC_LOG_DIR"), "");
+  // Nor the settings the root's file may not give: their source is none.
+  EXPECT_EQ(plat::setting_source("CNC_BACKEND"), "");
+  EXPECT_EQ(plat::setting_source("CNC_TIME_LIMIT"), "");
   ::setenv("CNC_CUTCNC_PORT_A", "", 1);  // set, if empty
   EXPECT_EQ(plat::setting_source("CNC_CUTCNC_PORT_A"), "environment");
 }
